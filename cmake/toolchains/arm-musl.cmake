@@ -1,0 +1,12 @@
+# 32-bit ARM (hard float) musl with a 64-bit time_t, run here under qemu-arm.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR arm)
+set(CMAKE_C_COMPILER arm-linux-musleabihf-gcc)
+set(CMAKE_CXX_COMPILER arm-linux-musleabihf-gcc)
+set(CMAKE_FIND_ROOT_PATH /usr/lib/arm-linux-musleabihf)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+find_program(POSIXRT_QEMU_ARM qemu-arm REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${POSIXRT_QEMU_ARM})
+set(POSIXRT_LIBC musl CACHE STRING "C library of the target")

@@ -1,0 +1,46 @@
+#!/bin/sh
+# Installs what the named targets need (Debian packages, as root). A machine
+# that already has everything is left untouched.
+# Usage: scripts/setup.sh [host] [host-musl] [arm-musl] ...
+set -eu
+
+usage() {
+    echo "usage: scripts/setup.sh TARGET... (targets: host, host-musl, arm-musl, tools)" >&2
+    exit 2
+}
+
+need_arch=""
+packages=""
+add() { packages="$packages $*"; }
+
+[ $# -gt 0 ] || set -- host
+for target in "$@"; do
+    case "$target" in
+        host) add cmake ninja-build g++ binutils ;;
+        tools) add cmake ninja-build g++ binutils googletest libgtest-dev ;;
+        host-musl) add cmake ninja-build gcc musl-tools musl-dev ;;
+        arm-musl)
+            need_arch=armhf
+            add cmake ninja-build gcc-arm-linux-gnueabihf g++-arm-linux-gnueabihf \
+                musl-dev:armhf qemu-user binutils-arm-linux-gnueabihf ;;
+        *) echo "setup.sh: unknown target '$target' (known: host, host-musl, arm-musl, tools)" >&2; exit 2 ;;
+    esac
+done
+
+missing=""
+for p in $packages; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+    [ "$status" = installed ] || missing="$missing $p"
+done
+[ -n "$missing" ] || exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "setup.sh: these packages are missing and installing them needs root:$missing" >&2
+    exit 1
+fi
+if [ -n "$need_arch" ] && ! dpkg --print-foreign-architectures | grep -qx "$need_arch"; then
+    dpkg --add-architecture "$need_arch"
+fi
+echo "setup.sh: installing$missing"
+apt-get update -qq
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >/dev/null
