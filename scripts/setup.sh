@@ -4,11 +4,6 @@
 # Usage: scripts/setup.sh [host] [host-musl] [arm-musl] ...
 set -eu
 
-usage() {
-    echo "usage: scripts/setup.sh TARGET... (targets: host, host-musl, arm-musl, tools)" >&2
-    exit 2
-}
-
 need_arch=""
 packages=""
 add() { packages="$packages $*"; }
@@ -18,7 +13,7 @@ for target in "$@"; do
     case "$target" in
         host) add cmake ninja-build g++ binutils ;;
         tools) add cmake ninja-build g++ binutils googletest libgtest-dev ;;
-        host-musl) add cmake ninja-build gcc musl-tools musl-dev ;;
+        host-musl) add cmake ninja-build gcc musl-tools musl-dev:amd64 ;;
         arm-musl)
             need_arch=armhf
             add cmake ninja-build gcc-arm-linux-gnueabihf g++-arm-linux-gnueabihf \
