@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what the named targets need (Debian packages, as root). A machine
 # that already has everything is left untouched.
-# Usage: scripts/setup.sh [host] [host-musl] [arm-musl] ...
+# Usage: scripts/setup.sh [TARGET...]   (default: host)
 set -eu
 
 need_arch=""
@@ -18,7 +18,10 @@ for target in "$@"; do
             need_arch=armhf
             add cmake ninja-build gcc-arm-linux-gnueabihf g++-arm-linux-gnueabihf \
                 musl-dev:armhf qemu-user binutils-arm-linux-gnueabihf ;;
-        *) echo "setup.sh: unknown target '$target' (known: host, host-musl, arm-musl, tools)" >&2; exit 2 ;;
+        arm-glibc)
+            add cmake ninja-build gcc-arm-linux-gnueabihf libc6-dev-armhf-cross qemu-user ;;
+        i386-glibc) add cmake ninja-build gcc-i686-linux-gnu libc6-dev-i386-cross libc6-i386 ;;
+        *) echo "setup.sh: unknown target '$target' (known: host, host-musl, arm-musl, arm-glibc, i386-glibc, tools)" >&2; exit 2 ;;
     esac
 done
 

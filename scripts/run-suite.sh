@@ -1,0 +1,12 @@
+#!/bin/sh
+# The main job: installs what is missing, builds the suite for this machine's
+# C library and runs every program, printing each verdict and a summary.
+# Extra arguments go to the runner (for example --json report.json).
+set -eu
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh host tools
+scripts/mqueue-fs.sh
+cmake --preset host >/dev/null
+cmake --build --preset host
+exec build/host/tools/posixrt run "$@"
