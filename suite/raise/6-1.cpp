@@ -1,0 +1,19 @@
+// raise of a number that names no signal does not report success.
+#include <signal.h>
+#include <stdio.h>
+#include "frame.h"
+
+int main(void)
+{
+    int rc;
+
+    rc = raise(10000);
+    if (rc == 0) {
+        printf("Incorrectly returned 0\n");
+        printf("Test FAILED\n");
+        return FAIL;
+    }
+
+    printf("Test PASSED\n");
+    return PASS;
+}

@@ -1,0 +1,21 @@
+// sigrelse returns 0 when it takes SIGABRT out of the calling thread's mask.
+#include <signal.h>
+#include <stdio.h>
+#include "frame.h"
+
+// These calls are what is under test, though some headers mark them obsolete.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+int main(void)
+{
+    int rc;
+
+    rc = sigrelse(SIGABRT);
+    if (rc != 0) {
+        perror("Sigrelse failed");
+        return UNRESOLVED;
+    }
+
+    printf("Test PASSED\n");
+    return PASS;
+}
