@@ -1,0 +1,44 @@
+// Under SCHED_RR, a priority far above the policy's maximum is refused
+// (EINVAL or ENOTSUP). Every path ends with exit.
+#include <errno.h>
+#include <pthread.h>
+#include <sched.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include "frame.h"
+
+int main(void)
+{
+    pthread_attr_t attr;
+    struct sched_param param;
+    int max;
+    int rc;
+
+    if (pthread_attr_init(&attr) != 0) {
+        perror("unexpected error: pthread_attr_setschedpaarm 3-2: pthread_attr_init");
+        exit(UNRESOLVED);
+    }
+
+    // A policy that cannot be set or has no maximum spoils the check of the
+    // priority itself, and counts as a failure here.
+    if (pthread_attr_setschedpolicy(&attr, SCHED_RR) != 0) {
+        printf("unexpected error: pthread_attr_setschedpaarm 3-2: pthread_attr_setschedpolicy");
+        exit(FAIL);
+    }
+
+    max = sched_get_priority_max(SCHED_RR);
+    if (max == -1) {
+        perror("unexpected error: pthread_attr_setschedpaarm 3-2: sched_priority_get_max");
+        exit(FAIL);
+    }
+
+    param.sched_priority = max + 1000;
+    rc = pthread_attr_setschedparam(&attr, &param);
+    if (rc == EINVAL || rc == ENOTSUP) {
+        printf("Test PASSED\n");
+        exit(PASS);
+    }
+
+    printf("unexpected error: pthread_attr_setschedpaarm 3-2: pthread_attr_setschedparam did not fail\n");
+    exit(FAIL);
+}
