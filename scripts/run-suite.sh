@@ -9,4 +9,4 @@ scripts/setup.sh host tools
 scripts/mqueue-fs.sh
 cmake --preset host >/dev/null
 cmake --build --preset host
-exec build/host/tools/posixrt run "$@"
+exec build/host/tools/posixrt/posixrt run "$@"

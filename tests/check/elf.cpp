@@ -1,0 +1,161 @@
+#include "elf.h"
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace posixrt::check {
+namespace {
+
+constexpr std::uint32_t pt_load = 1, pt_dynamic = 2;
+constexpr std::uint64_t dt_null = 0, dt_needed = 1, dt_strtab = 5;
+
+// Reads little-endian fields at checked offsets of the file's bytes.
+class Reader {
+ public:
+  explicit Reader(const std::string& bytes) : bytes_(bytes) {}
+  bool has(std::uint64_t offset, std::uint64_t size) const {
+    return offset <= bytes_.size() && size <= bytes_.size() - offset;
+  }
+  std::uint64_t get(std::uint64_t offset, int size) const {
+    std::uint64_t v = 0;
+    for (int i = size - 1; i >= 0; --i)
+      v = (v << 8) | static_cast<unsigned char>(bytes_[offset + i]);
+    return v;
+  }
+
+ private:
+  const std::string& bytes_;
+};
+
+struct Segment {
+  std::uint64_t vaddr, offset, filesz;
+};
+
+}  // namespace
+
+std::optional<std::vector<std::string>> needed_libraries_of(const std::string& bytes,
+                                                            std::string& error) {
+  Reader r(bytes);
+  if (!r.has(0, 16) || std::memcmp(bytes.data(), "\x7f" "ELF", 4) != 0) {
+    error = "not an ELF file";
+    return std::nullopt;
+  }
+  int elf_class = static_cast<unsigned char>(bytes[4]);
+  if (elf_class != 1 && elf_class != 2) {
+    error = "unknown ELF class " + std::to_string(elf_class);
+    return std::nullopt;
+  }
+  if (bytes[5] != 1) {
+    error = "not a little-endian ELF file";
+    return std::nullopt;
+  }
+  bool wide = elf_class == 2;
+  int word = wide ? 8 : 4;
+  std::uint64_t header_size = wide ? 64 : 52;
+  if (!r.has(0, header_size)) {
+    error = "truncated ELF header";
+    return std::nullopt;
+  }
+  std::uint64_t phoff = r.get(wide ? 32 : 28, word);
+  std::uint64_t phentsize = r.get(wide ? 54 : 42, 2);
+  std::uint64_t phnum = r.get(wide ? 56 : 44, 2);
+  if (phentsize < (wide ? 56u : 32u) || !r.has(phoff, phentsize * phnum)) {
+    error = "program headers out of the file";
+    return std::nullopt;
+  }
+
+  std::vector<Segment> loads;
+  bool have_dynamic = false;
+  std::uint64_t dyn_offset = 0, dyn_size = 0;
+  for (std::uint64_t i = 0; i < phnum; ++i) {
+    std::uint64_t h = phoff + i * phentsize;
+    std::uint32_t type = static_cast<std::uint32_t>(r.get(h, 4));
+    // 64-bit: type, flags, offset, vaddr, paddr, filesz; 32-bit: type, offset, vaddr, paddr, filesz
+    std::uint64_t offset = wide ? r.get(h + 8, 8) : r.get(h + 4, 4);
+    std::uint64_t vaddr = wide ? r.get(h + 16, 8) : r.get(h + 8, 4);
+    std::uint64_t filesz = wide ? r.get(h + 32, 8) : r.get(h + 16, 4);
+    if (type == pt_load) loads.push_back({vaddr, offset, filesz});
+    if (type == pt_dynamic) {
+      have_dynamic = true;
+      dyn_offset = offset;
+      dyn_size = filesz;
+    }
+  }
+  std::vector<std::string> needed;
+  if (!have_dynamic) return needed;
+  if (!r.has(dyn_offset, dyn_size)) {
+    error = "dynamic section out of the file";
+    return std::nullopt;
+  }
+
+  std::vector<std::uint64_t> name_offsets;
+  std::uint64_t strtab = 0;
+  bool have_strtab = false;
+  for (std::uint64_t at = dyn_offset; at + 2 * word <= dyn_offset + dyn_size; at += 2 * word) {
+    std::uint64_t tag = r.get(at, word);
+    std::uint64_t value = r.get(at + word, word);
+    if (tag == dt_null) break;
+    if (tag == dt_needed) name_offsets.push_back(value);
+    if (tag == dt_strtab) {
+      strtab = value;
+      have_strtab = true;
+    }
+  }
+  if (name_offsets.empty()) return needed;
+  if (!have_strtab) {
+    error = "dynamic section without a string table";
+    return std::nullopt;
+  }
+  // The string table is given by its address once loaded; find it in the file.
+  bool mapped = false;
+  std::uint64_t strtab_offset = 0;
+  for (const auto& s : loads) {
+    if (strtab >= s.vaddr && strtab < s.vaddr + s.filesz) {
+      strtab_offset = strtab - s.vaddr + s.offset;
+      mapped = true;
+      break;
+    }
+  }
+  if (!mapped) {
+    error = "string table outside every loaded segment";
+    return std::nullopt;
+  }
+  for (std::uint64_t name : name_offsets) {
+    std::uint64_t at = strtab_offset + name;
+    if (!r.has(at, 1)) {
+      error = "library name out of the file";
+      return std::nullopt;
+    }
+    auto end = bytes.find('\0', at);
+    if (end == std::string::npos) {
+      error = "unterminated library name";
+      return std::nullopt;
+    }
+    needed.push_back(bytes.substr(at, end - at));
+  }
+  return needed;
+}
+
+std::optional<std::vector<std::string>> needed_libraries(const std::string& path,
+                                                         std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot be read";
+    return std::nullopt;
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return needed_libraries_of(bytes.str(), error);
+}
+
+std::string link_problem(const std::vector<std::string>& needed, const std::string& libc_soname) {
+  if (needed.size() == 1 && needed[0] == libc_soname) return "";
+  std::string list;
+  for (const auto& n : needed) list += (list.empty() ? "" : ", ") + n;
+  if (needed.empty()) return "needs no library at all, " + libc_soname + " expected";
+  return "needs [" + list + "], only " + libc_soname + " is allowed";
+}
+
+}  // namespace posixrt::check

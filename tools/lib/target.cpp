@@ -1,0 +1,93 @@
+#include "target.h"
+
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace posixrt {
+
+std::optional<Target> parse_target(const std::string& text, const std::string& tree,
+                                   std::string* error) {
+  Target t;
+  t.tree = tree;
+  bool have_target = false, have_suite = false;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (line.empty() || line[0] == '#') continue;
+    auto space = line.find(' ');
+    std::string key = line.substr(0, space);
+    std::string value = space == std::string::npos ? "" : line.substr(space + 1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\r')) value.pop_back();
+    if (key == "target") {
+      t.name = value;
+      have_target = !value.empty();
+    } else if (key == "libc") {
+      t.libc = value;
+    } else if (key == "emulator") {
+      std::istringstream words(value);
+      std::string w;
+      while (words >> w) t.emulator.push_back(w);
+    } else if (key == "suite") {
+      t.suite_dir = value;
+      have_suite = !value.empty();
+    } else if (key == "faultlib") {
+      t.faultlib = value;
+    }
+    // Unknown keys are left for newer tools.
+  }
+  if (!have_target || !have_suite) {
+    if (error) *error = std::string("no ") + (have_target ? "'suite'" : "'target'") + " line";
+    return std::nullopt;
+  }
+  return t;
+}
+
+std::optional<Target> read_target(const std::string& tree, std::string* error) {
+  std::string path = tree + "/posixrt-target.txt";
+  std::ifstream f(path);
+  if (!f) {
+    if (error) *error = path + ": cannot be read (is " + tree + " a configured build tree?)";
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << f.rdbuf();
+  std::string why;
+  auto t = parse_target(text.str(), tree, &why);
+  if (!t && error) *error = path + ": " + why;
+  return t;
+}
+
+std::string program_path(const Target& t, const std::string& test_id) {
+  return t.suite_dir + "/" + test_id;
+}
+
+Launch launch_command(const Target& t, const std::string& program,
+                      const std::vector<std::string>& guest_env) {
+  Launch l;
+  if (!t.emulator.empty()) {
+    l.argv = t.emulator;
+    for (const auto& kv : guest_env) {
+      l.argv.push_back("-E");
+      l.argv.push_back(kv);
+    }
+    l.argv.push_back(program);
+    return l;
+  }
+  l.argv.push_back(program);
+  if (guest_env.empty()) return l;
+  auto key_of = [](const std::string& kv) { return kv.substr(0, kv.find('=')); };
+  for (char** e = environ; *e; ++e) {
+    std::string kv = *e;
+    bool replaced = false;
+    for (const auto& g : guest_env) replaced = replaced || key_of(g) == key_of(kv);
+    if (!replaced) l.env.push_back(kv);
+  }
+  for (const auto& g : guest_env) l.env.push_back(g);
+  return l;
+}
+
+}  // namespace posixrt

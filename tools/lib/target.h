@@ -1,0 +1,48 @@
+// What a build tree is built for and how its programs are started.
+//
+// Every build tree has posixrt-target.txt, lines of "KEY VALUE":
+//   target NAME     libc NAME     emulator CMD (may be empty)
+//   suite DIR       faultlib PATH
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace posixrt {
+
+struct Target {
+  std::string tree;                   // the build tree the description came from
+  std::string name;                   // "host", "arm-musl", ...
+  std::string libc;                   // "glibc", "musl"
+  std::vector<std::string> emulator;  // the command words; empty = run natively
+  std::string suite_dir;              // <tree>/suite
+  std::string faultlib;               // the fault-injection library built for the target
+};
+
+// Reads <tree>/posixrt-target.txt. On failure returns nothing and says why in
+// *error.
+std::optional<Target> read_target(const std::string& tree, std::string* error);
+
+// Parses the text of a posixrt-target.txt (tree is used for relative paths
+// and stored as is).
+std::optional<Target> parse_target(const std::string& text, const std::string& tree,
+                                   std::string* error);
+
+// Path of a program of the tree: <suite>/<interface>/<a-v> for id
+// "<interface>/<a-v>".
+std::string program_path(const Target&, const std::string& test_id);
+
+struct Launch {
+  std::vector<std::string> argv;
+  std::vector<std::string> env;  // empty = inherit ours unchanged
+};
+
+// How to start a program of the tree, with guest_env (KEY=VALUE, such as
+// LD_PRELOAD=...) set for the program only. Under an emulator the variables
+// are passed with -E so that they reach the guest and not the emulator
+// itself; natively they are added to (or replace entries of) our environment.
+Launch launch_command(const Target&, const std::string& program,
+                      const std::vector<std::string>& guest_env = {});
+
+}  // namespace posixrt

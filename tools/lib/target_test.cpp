@@ -1,0 +1,66 @@
+#include "target.h"
+
+#include <gtest/gtest.h>
+
+namespace posixrt {
+namespace {
+
+TEST(Target, ReadsEveryLine) {
+  std::string err;
+  auto t = parse_target(
+      "target arm-musl\nlibc musl\nemulator /usr/bin/qemu-arm -L /x\nsuite /b/suite\n"
+      "faultlib /b/libf.so\n",
+      "/b", &err);
+  ASSERT_TRUE(t) << err;
+  EXPECT_EQ(t->name, "arm-musl");
+  EXPECT_EQ(t->libc, "musl");
+  EXPECT_EQ(t->emulator, (std::vector<std::string>{"/usr/bin/qemu-arm", "-L", "/x"}));
+  EXPECT_EQ(t->suite_dir, "/b/suite");
+  EXPECT_EQ(t->faultlib, "/b/libf.so");
+  EXPECT_EQ(program_path(*t, "sigaction/1-1"), "/b/suite/sigaction/1-1");
+}
+
+TEST(Target, EmptyEmulatorMeansNative) {
+  auto t = parse_target("target host\nlibc glibc\nemulator \nsuite /s\n", "/b", nullptr);
+  ASSERT_TRUE(t);
+  EXPECT_TRUE(t->emulator.empty());
+}
+
+TEST(Target, MissingTargetOrSuiteIsAnError) {
+  std::string err;
+  EXPECT_FALSE(parse_target("libc musl\nsuite /s\n", "/b", &err));
+  EXPECT_NE(err.find("target"), std::string::npos);
+  EXPECT_FALSE(parse_target("target host\n", "/b", &err));
+  EXPECT_NE(err.find("suite"), std::string::npos);
+  EXPECT_FALSE(read_target("/nonexistent-tree", &err));
+  EXPECT_NE(err.find("/nonexistent-tree/posixrt-target.txt"), std::string::npos);
+}
+
+TEST(Target, GuestEnvironmentGoesThroughTheEmulatorOrIntoOurs) {
+  Target emu;
+  emu.emulator = {"qemu-arm"};
+  Launch l = launch_command(emu, "/p", {"LD_PRELOAD=/f.so", "POSIXRT_FAULTS=x"});
+  EXPECT_EQ(l.argv, (std::vector<std::string>{"qemu-arm", "-E", "LD_PRELOAD=/f.so", "-E",
+                                              "POSIXRT_FAULTS=x", "/p"}));
+  EXPECT_TRUE(l.env.empty());
+
+  Target native;
+  setenv("POSIXRT_FAULTS", "old", 1);
+  l = launch_command(native, "/p", {"POSIXRT_FAULTS=new"});
+  EXPECT_EQ(l.argv, (std::vector<std::string>{"/p"}));
+  int seen = 0;
+  for (const auto& kv : l.env) {
+    if (kv.rfind("POSIXRT_FAULTS=", 0) == 0) {
+      ++seen;
+      EXPECT_EQ(kv, "POSIXRT_FAULTS=new");
+    }
+  }
+  EXPECT_EQ(seen, 1);
+  EXPECT_GT(l.env.size(), 1u) << "the rest of our environment is kept";
+  unsetenv("POSIXRT_FAULTS");
+
+  EXPECT_TRUE(launch_command(native, "/p").env.empty());
+}
+
+}  // namespace
+}  // namespace posixrt

@@ -1,0 +1,79 @@
+#include "baseline.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "selection.h"
+
+namespace posixrt {
+
+Verdict Baseline::expect(const std::string& id) const {
+  auto it = expected.find(id);
+  return it == expected.end() ? Verdict::Pass : it->second;
+}
+
+bool parse_baseline(const std::string& text, const std::string& name,
+                    const std::vector<std::string>& known, Baseline* out, std::string* error) {
+  std::set<std::string> ids(known.begin(), known.end());
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  Baseline b;
+  auto bad = [&](const std::string& why) {
+    *error = name + ":" + std::to_string(number) + ": " + why;
+    return false;
+  };
+  while (std::getline(in, line)) {
+    ++number;
+    auto hash = line.find('#');
+    if (hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string x; words >> x;) w.push_back(x);
+    if (w.empty()) continue;
+    if (w.size() != 2)
+      return bad("expected 'TEST-ID VERDICT' (VERDICT one of PASS, FAIL, UNRESOLVED, UNSUPPORTED)");
+    Verdict v;
+    if (!parse_verdict(w[1], &v))
+      return bad("'" + w[1] + "' is not a verdict (PASS, FAIL, UNRESOLVED, UNSUPPORTED)");
+    if (!ids.count(w[0])) {
+      std::string why = "'" + w[0] + "' names no program of this tree";
+      auto near = closest_ids(known, w[0]);
+      if (!near.empty()) {
+        why += "; closest known:";
+        for (const auto& n : near) why += " " + n;
+      }
+      return bad(why);
+    }
+    if (b.expected.count(w[0])) return bad("second line for " + w[0]);
+    b.expected[w[0]] = v;
+  }
+  *out = std::move(b);
+  return true;
+}
+
+bool read_baseline(const std::string& path, const std::vector<std::string>& known, Baseline* out,
+                   std::string* error) {
+  std::ifstream f(path);
+  if (!f) {
+    *error = path + ": cannot be read";
+    return false;
+  }
+  std::stringstream text;
+  text << f.rdbuf();
+  return parse_baseline(text.str(), path, known, out, error);
+}
+
+std::vector<Difference> differences(const Baseline& b, const std::vector<Record>& records) {
+  std::vector<Difference> out;
+  for (const auto& r : records) {
+    if (r.verdict == Verdict::NotRun) continue;
+    Verdict want = b.expect(r.id);
+    if (r.verdict != want) out.push_back({r.id, want, r.verdict});
+  }
+  return out;
+}
+
+}  // namespace posixrt

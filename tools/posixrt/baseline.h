@@ -1,0 +1,34 @@
+// Expected verdicts of a target: "<test id> <VERDICT>" lines, '#' comments.
+// A test the baseline does not name is expected to PASS.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "record.h"
+
+namespace posixrt {
+
+struct Baseline {
+  std::map<std::string, Verdict> expected;
+  Verdict expect(const std::string& id) const;
+};
+
+// Parses a baseline; known is every test id of the tree. On error returns
+// false with a message naming the file, the line and what is accepted.
+bool parse_baseline(const std::string& text, const std::string& name,
+                    const std::vector<std::string>& known, Baseline* out, std::string* error);
+bool read_baseline(const std::string& path, const std::vector<std::string>& known, Baseline* out,
+                   std::string* error);
+
+struct Difference {
+  std::string id;
+  Verdict expected, got;
+};
+
+// Records whose verdict differs from the baseline (tests not run are not
+// differences: an interrupted run fails by its own exit status).
+std::vector<Difference> differences(const Baseline&, const std::vector<Record>&);
+
+}  // namespace posixrt

@@ -1,0 +1,66 @@
+#include "baseline.h"
+
+#include <gtest/gtest.h>
+
+namespace posixrt {
+namespace {
+
+const std::vector<std::string> kKnown = {"sigaction/1-1", "sigaction/4-58", "kill/4-1"};
+
+TEST(Baseline, ParsesVerdictsAndDefaultsToPass) {
+  Baseline b;
+  std::string err;
+  ASSERT_TRUE(parse_baseline("# arm-musl\nsigaction/4-58 FAIL   # known\n\nkill/4-1\tUNSUPPORTED\n",
+                             "b.txt", kKnown, &b, &err))
+      << err;
+  EXPECT_EQ(b.expect("sigaction/4-58"), Verdict::Fail);
+  EXPECT_EQ(b.expect("kill/4-1"), Verdict::Unsupported);
+  EXPECT_EQ(b.expect("sigaction/1-1"), Verdict::Pass);
+}
+
+TEST(Baseline, MalformedLinesAreClearErrors) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"sigaction/1-1\n", "b.txt:1: expected 'TEST-ID VERDICT'"},
+      {"sigaction/1-1 PASS extra\n", "b.txt:1: expected 'TEST-ID VERDICT'"},
+      {"\nsigaction/1-1 FIAL\n", "b.txt:2: 'FIAL' is not a verdict (PASS, FAIL, UNRESOLVED, UNSUPPORTED)"},
+      {"sigaction/1-1 NOTRUN\n", "b.txt:1: 'NOTRUN' is not a verdict"},
+      {"sigacton/1-1 PASS\n", "b.txt:1: 'sigacton/1-1' names no program of this tree; closest known: sigaction/1-1"},
+      {"kill/4-1 PASS\nkill/4-1 FAIL\n", "b.txt:2: second line for kill/4-1"},
+  };
+  for (const auto& c : cases) {
+    Baseline b;
+    std::string err;
+    EXPECT_FALSE(parse_baseline(c.text, "b.txt", kKnown, &b, &err)) << c.text;
+    EXPECT_EQ(err.rfind(c.error, 0), 0u) << err;
+  }
+  Baseline b;
+  std::string err;
+  EXPECT_FALSE(read_baseline("/nonexistent/baseline", kKnown, &b, &err));
+  EXPECT_EQ(err, "/nonexistent/baseline: cannot be read");
+}
+
+TEST(Baseline, DifferencesBothWaysButNotTestsNotRun) {
+  Baseline b;
+  std::string err;
+  ASSERT_TRUE(parse_baseline("sigaction/4-58 FAIL\n", "b", kKnown, &b, &err));
+  auto rec = [](const char* id, Verdict v) {
+    Record r;
+    r.id = id;
+    r.verdict = v;
+    return r;
+  };
+  auto d = differences(b, {rec("sigaction/4-58", Verdict::Pass), rec("sigaction/1-1", Verdict::Fail),
+                           rec("kill/4-1", Verdict::Pass), rec("kill/4-1", Verdict::NotRun)});
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[0].id, "sigaction/4-58");
+  EXPECT_EQ(d[0].expected, Verdict::Fail);
+  EXPECT_EQ(d[0].got, Verdict::Pass);
+  EXPECT_EQ(d[1].id, "sigaction/1-1");
+  EXPECT_EQ(d[1].got, Verdict::Fail);
+}
+
+}  // namespace
+}  // namespace posixrt

@@ -1,0 +1,32 @@
+// The command line: posixrt run|list|compare|check-catalogue ...
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace posixrt {
+
+struct Options {
+  std::string command;  // "run", "list", "compare", "check-catalogue", "help"
+  std::string tree;     // build tree; default: the one this binary was built in
+  int jobs = 0;         // 0: no bound but the number of tests
+  int mqueue_jobs = 2;  // message-queue tests running at once
+  int start_burst = 8;  // tests in their first 50 ms at once
+  double timeout = 60;
+  double timeout_multiplier = 1;
+  std::size_t output_cap = 1 << 20;
+  int repeat = 1;
+  std::string json, junit, log_dir, baseline;
+  bool tap = false;
+  bool record_durations = true;
+  std::vector<std::string> operands;  // selectors, patterns, or the two reports
+};
+
+// Returns "" and fills *out, or a one-line error naming the input and what is
+// accepted.
+std::string parse_command_line(const std::vector<std::string>& args, Options* out);
+
+std::string usage();
+
+}  // namespace posixrt

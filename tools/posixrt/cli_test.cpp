@@ -1,0 +1,67 @@
+#include "cli.h"
+
+#include <gtest/gtest.h>
+
+namespace posixrt {
+namespace {
+
+TEST(CommandLine, AcceptsTheDocumentedForms) {
+  Options o;
+  ASSERT_EQ(parse_command_line({"run", "--tree", "/t", "-j", "8", "--timeout=5",
+                                "--timeout-multiplier", "2.5", "--json", "r.json", "--junit=r.xml",
+                                "--tap", "--log-dir", "logs", "--baseline", "b.txt", "--repeat",
+                                "3", "--mqueue-jobs", "1", "--output-cap", "4096", "sigaction",
+                                "kill/4-*"},
+                               &o),
+            "");
+  EXPECT_EQ(o.command, "run");
+  EXPECT_EQ(o.tree, "/t");
+  EXPECT_EQ(o.jobs, 8);
+  EXPECT_EQ(o.timeout, 5);
+  EXPECT_EQ(o.timeout_multiplier, 2.5);
+  EXPECT_EQ(o.json, "r.json");
+  EXPECT_EQ(o.junit, "r.xml");
+  EXPECT_TRUE(o.tap);
+  EXPECT_EQ(o.log_dir, "logs");
+  EXPECT_EQ(o.baseline, "b.txt");
+  EXPECT_EQ(o.repeat, 3);
+  EXPECT_EQ(o.mqueue_jobs, 1);
+  EXPECT_EQ(o.output_cap, 4096u);
+  EXPECT_EQ(o.operands, (std::vector<std::string>{"sigaction", "kill/4-*"}));
+
+  ASSERT_EQ(parse_command_line({"compare", "a.json", "b.json"}, &o), "");
+  EXPECT_EQ(o.operands.size(), 2u);
+  ASSERT_EQ(parse_command_line({"list", "sig*"}, &o), "");
+  ASSERT_EQ(parse_command_line({"--help"}, &o), "");
+  EXPECT_EQ(o.command, "help");
+}
+
+TEST(CommandLine, BadInputIsNamedWithWhatIsAccepted) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{}, "no command given; accepted: run, list, compare, check-catalogue"},
+      {{"walk"}, "unknown command 'walk'; accepted: run, list, compare, check-catalogue"},
+      {{"run", "--jsn", "x"}, "posixrt run: unknown option '--jsn'; see 'posixrt --help'"},
+      {{"run", "-j", "0"}, "posixrt run: option -j: '0' is not a whole number of at least 1"},
+      {{"run", "--jobs", "two"}, "posixrt run: option --jobs: 'two' is not a whole number"},
+      {{"run", "--timeout", "-1"}, "posixrt run: option --timeout: '-1' is not a number greater than 0"},
+      {{"run", "--repeat", "1.5"}, "posixrt run: option --repeat: '1.5' is not a whole number"},
+      {{"run", "--json"}, "posixrt run: option --json needs a value"},
+      {{"run", "--tap=yes"}, "posixrt run: unknown option '--tap=yes'"},
+      {{"list", "--json", "x"}, "posixrt list: unknown option '--json'"},
+      {{"compare", "a.json"}, "posixrt compare: needs exactly two JSON reports, got 1"},
+      {{"compare", "--tree", "t", "a", "b"}, "posixrt compare: unknown option '--tree'"},
+      {{"check-catalogue", "x"}, "posixrt check-catalogue: takes no operands, got 'x'"},
+  };
+  for (const auto& c : cases) {
+    Options o;
+    std::string err = parse_command_line(c.args, &o);
+    EXPECT_EQ(err.rfind(c.error, 0), 0u) << "got: " << err;
+    EXPECT_EQ(err.find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace posixrt

@@ -1,0 +1,87 @@
+#include "compare.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+
+#include "json.h"
+
+namespace posixrt {
+
+namespace {
+
+struct Side {
+  std::string label;  // target (libc), or the file name
+  std::map<std::string, std::string> verdicts;
+};
+
+bool load(const std::string& text, const std::string& name, Side* side, std::string* error) {
+  JsonValue doc;
+  std::string why;
+  if (!parse_json(text, &doc, &why)) {
+    *error = name + ": not a JSON report: " + why;
+    return false;
+  }
+  const JsonValue* records = doc.get("records");
+  if (!records || records->kind != JsonValue::Array) {
+    *error = name + ": not a posixrt report (no \"records\" array)";
+    return false;
+  }
+  side->label = doc.text("target");
+  if (!doc.text("libc").empty()) side->label += " (" + doc.text("libc") + ")";
+  if (side->label.empty()) side->label = name;
+  for (const auto& r : records->array) {
+    std::string id = r.text("id"), verdict = r.text("verdict");
+    if (id.empty() || verdict.empty()) {
+      *error = name + ": a record without \"id\" or \"verdict\"";
+      return false;
+    }
+    // With repeated runs, a test whose runs disagree is shown with each verdict.
+    auto& v = side->verdicts[id];
+    if (v.empty()) {
+      v = verdict;
+    } else if (v.find(verdict) == std::string::npos) {
+      v += "/" + verdict;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+Comparison compare_reports(const std::string& a_text, const std::string& a_name,
+                           const std::string& b_text, const std::string& b_name) {
+  Comparison c;
+  Side a, b;
+  if (!load(a_text, a_name, &a, &c.error) || !load(b_text, b_name, &b, &c.error)) return c;
+  if (a.label == b.label) {
+    a.label = a_name;
+    b.label = b_name;
+  }
+  std::set<std::string> ids;
+  for (const auto& [id, v] : a.verdicts) ids.insert(id);
+  for (const auto& [id, v] : b.verdicts) ids.insert(id);
+  std::vector<std::array<std::string, 3>> rows;
+  for (const auto& id : ids) {
+    std::string va = a.verdicts.count(id) ? a.verdicts[id] : "-";
+    std::string vb = b.verdicts.count(id) ? b.verdicts[id] : "-";
+    if (va != vb) rows.push_back({id, va, vb});
+  }
+  c.differing = static_cast<int>(rows.size());
+  std::size_t w0 = 7, w1 = a.label.size();
+  for (const auto& r : rows) {
+    w0 = std::max(w0, r[0].size());
+    w1 = std::max(w1, r[1].size());
+  }
+  auto pad = [](const std::string& s, std::size_t w) { return s + std::string(w - s.size(), ' '); };
+  if (!rows.empty()) {
+    c.table += pad("test id", w0) + "  " + pad(a.label, w1) + "  " + b.label + "\n";
+    for (const auto& r : rows) c.table += pad(r[0], w0) + "  " + pad(r[1], w1) + "  " + r[2] + "\n";
+  }
+  c.table += std::to_string(rows.size()) + " of " + std::to_string(ids.size()) +
+             " tests differ (\"-\": not in that run)\n";
+  return c;
+}
+
+}  // namespace posixrt

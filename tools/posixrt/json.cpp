@@ -1,0 +1,224 @@
+#include "json.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace posixrt {
+
+std::string valid_utf8(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  std::size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = s[i];
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    bool ok = len > 0 && i + len <= s.size();
+    for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) >> 6) == 2;
+    if (ok && len > 1) {
+      // Reject overlong forms and surrogates.
+      unsigned cp = c & (0x7f >> len);
+      for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (s[i + k] & 0x3f);
+      static const unsigned min_for[] = {0, 0, 0x80, 0x800, 0x10000};
+      ok = cp >= min_for[len] && cp <= 0x10ffff && !(cp >= 0xd800 && cp <= 0xdfff);
+    }
+    if (ok) {
+      out.append(s, i, len);
+      i += len;
+    } else {
+      out += "\xef\xbf\xbd";
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string json_string(const std::string& raw) {
+  std::string s = valid_utf8(raw);
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          char buf[8];
+          snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+const JsonValue* JsonValue::get(const std::string& key) const {
+  if (kind != Object) return nullptr;
+  auto it = object.find(key);
+  return it == object.end() ? nullptr : &it->second;
+}
+
+std::string JsonValue::text(const std::string& key) const {
+  const JsonValue* v = get(key);
+  return v && v->kind == String ? v->string : std::string();
+}
+
+namespace {
+
+struct Parser {
+  const std::string& s;
+  std::size_t i = 0;
+  std::string error;
+
+  void space() {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\n' || s[i] == '\t' || s[i] == '\r')) ++i;
+  }
+  bool fail(const std::string& why) {
+    if (error.empty()) error = why + " at byte " + std::to_string(i);
+    return false;
+  }
+  bool literal(const char* word) {
+    std::string w = word;
+    if (s.compare(i, w.size(), w) != 0) return fail("unexpected text");
+    i += w.size();
+    return true;
+  }
+  void put_utf8(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xc0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xe0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+      out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else {
+      out += static_cast<char>(0xf0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+      out += static_cast<char>(0x80 | (cp & 0x3f));
+    }
+  }
+  bool hex4(unsigned* cp) {
+    if (i + 4 > s.size()) return fail("short \\u escape");
+    char buf[5] = {s[i], s[i + 1], s[i + 2], s[i + 3], 0};
+    char* end;
+    *cp = static_cast<unsigned>(strtoul(buf, &end, 16));
+    if (end != buf + 4) return fail("bad \\u escape");
+    i += 4;
+    return true;
+  }
+  bool string(std::string& out) {
+    ++i;  // opening quote
+    while (i < s.size() && s[i] != '"') {
+      char c = s[i++];
+      if (static_cast<unsigned char>(c) < 0x20) return fail("control character in string");
+      if (c != '\\') {
+        out += c;
+        continue;
+      }
+      if (i >= s.size()) break;
+      char e = s[i++];
+      switch (e) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
+          unsigned cp;
+          if (!hex4(&cp)) return false;
+          if (cp >= 0xd800 && cp < 0xdc00 && s.compare(i, 2, "\\u") == 0) {
+            i += 2;
+            unsigned low;
+            if (!hex4(&low)) return false;
+            cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
+          }
+          put_utf8(out, cp);
+          break;
+        }
+        default: return fail("bad escape");
+      }
+    }
+    if (i >= s.size()) return fail("unterminated string");
+    ++i;
+    return true;
+  }
+  bool value(JsonValue& v, int depth) {
+    if (depth > 64) return fail("nested too deeply");
+    space();
+    if (i >= s.size()) return fail("unexpected end");
+    char c = s[i];
+    if (c == '{') {
+      v.kind = JsonValue::Object;
+      ++i;
+      space();
+      if (i < s.size() && s[i] == '}') return ++i, true;
+      for (;;) {
+        space();
+        if (i >= s.size() || s[i] != '"') return fail("expected a member name");
+        std::string key;
+        if (!string(key)) return false;
+        space();
+        if (i >= s.size() || s[i] != ':') return fail("expected ':'");
+        ++i;
+        if (!value(v.object[key], depth + 1)) return false;
+        space();
+        if (i < s.size() && s[i] == ',') { ++i; continue; }
+        if (i < s.size() && s[i] == '}') return ++i, true;
+        return fail("expected ',' or '}'");
+      }
+    }
+    if (c == '[') {
+      v.kind = JsonValue::Array;
+      ++i;
+      space();
+      if (i < s.size() && s[i] == ']') return ++i, true;
+      for (;;) {
+        v.array.emplace_back();
+        if (!value(v.array.back(), depth + 1)) return false;
+        space();
+        if (i < s.size() && s[i] == ',') { ++i; continue; }
+        if (i < s.size() && s[i] == ']') return ++i, true;
+        return fail("expected ',' or ']'");
+      }
+    }
+    if (c == '"') {
+      v.kind = JsonValue::String;
+      return string(v.string);
+    }
+    if (c == 't') { v.kind = JsonValue::Bool; v.boolean = true; return literal("true"); }
+    if (c == 'f') { v.kind = JsonValue::Bool; return literal("false"); }
+    if (c == 'n') { v.kind = JsonValue::Null; return literal("null"); }
+    const char* start = s.c_str() + i;
+    char* end;
+    v.number = strtod(start, &end);
+    if (end == start) return fail("unexpected character");
+    v.kind = JsonValue::Number;
+    i += end - start;
+    return true;
+  }
+};
+
+}  // namespace
+
+bool parse_json(const std::string& text, JsonValue* out, std::string* error) {
+  Parser p{text, 0, {}};
+  *out = JsonValue();
+  bool ok = p.value(*out, 0);
+  if (ok) {
+    p.space();
+    if (p.i != text.size()) ok = p.fail("text after the document");
+  }
+  if (!ok && error) *error = p.error;
+  return ok;
+}
+
+}  // namespace posixrt

@@ -1,0 +1,33 @@
+// Just enough JSON: writing strings safely, and reading back our own reports.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace posixrt {
+
+// A JSON string literal, quotes included. Bytes that are not valid UTF-8
+// become U+FFFD so that the document stays valid whatever a program printed.
+std::string json_string(const std::string&);
+
+// Replaces invalid UTF-8 with U+FFFD.
+std::string valid_utf8(const std::string&);
+
+struct JsonValue {
+  enum Kind { Null, Bool, Number, String, Array, Object } kind = Null;
+  bool boolean = false;
+  double number = 0;
+  std::string string;
+  std::vector<JsonValue> array;
+  std::map<std::string, JsonValue> object;
+
+  const JsonValue* get(const std::string& key) const;
+  std::string text(const std::string& key) const;  // "" unless a string member
+};
+
+// On a syntax error returns false and says where in *error.
+bool parse_json(const std::string& text, JsonValue* out, std::string* error);
+
+}  // namespace posixrt

@@ -1,0 +1,52 @@
+#include "json.h"
+
+#include <gtest/gtest.h>
+
+namespace posixrt {
+namespace {
+
+TEST(Json, StringsSurviveARoundTrip) {
+  const std::string texts[] = {
+      "plain", "quote \" and \\ backslash", "line\nbreak\ttab\r", std::string("nul\0byte", 8),
+      "\x01\x1f\x7f", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+  };
+  for (const auto& t : texts) {
+    std::string lit = json_string(t);
+    for (unsigned char c : lit) EXPECT_GE(c, 0x20) << "raw control character in " << lit;
+    JsonValue v;
+    std::string err;
+    ASSERT_TRUE(parse_json(lit, &v, &err)) << lit << ": " << err;
+    EXPECT_EQ(v.string, t);
+  }
+}
+
+TEST(Json, InvalidUtf8BecomesReplacementCharacters) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"a\xff" "b", "a\xef\xbf\xbd" "b"},
+      {"\xc3", "\xef\xbf\xbd"},                             // cut short
+      {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},             // overlong
+      {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // surrogate
+      {"ok \xc3\xa9", "ok \xc3\xa9"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(valid_utf8(c.in), c.out);
+}
+
+TEST(Json, ParsesDocumentsAndRejectsBrokenOnes) {
+  JsonValue v;
+  std::string err;
+  ASSERT_TRUE(parse_json(R"({"a": [1, 2.5, -3e2], "b": {"c": null, "d": true}, "e": "\u00e9\ud83d\ude00"})",
+                         &v, &err))
+      << err;
+  ASSERT_EQ(v.get("a")->array.size(), 3u);
+  EXPECT_EQ(v.get("a")->array[2].number, -300);
+  EXPECT_EQ(v.get("b")->get("c")->kind, JsonValue::Null);
+  EXPECT_TRUE(v.get("b")->get("d")->boolean);
+  EXPECT_EQ(v.text("e"), "\xc3\xa9\xf0\x9f\x98\x80");
+  for (const char* bad : {"", "{", "{\"a\" 1}", "[1,]", "\"open", "{} x", "[tru]"})
+    EXPECT_FALSE(parse_json(bad, &v, &err)) << bad;
+}
+
+}  // namespace
+}  // namespace posixrt

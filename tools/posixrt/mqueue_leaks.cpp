@@ -1,0 +1,50 @@
+#include "mqueue_leaks.h"
+
+#include <dirent.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace posixrt {
+
+bool mqueue_fs_mounted(const std::string& dir) {
+  struct statfs st;
+  constexpr long kMqueueMagic = 0x19800202;
+  return statfs(dir.c_str(), &st) == 0 && static_cast<long>(st.f_type) == kMqueueMagic;
+}
+
+bool name_holds_pid(const std::string& name, pid_t pid) {
+  std::string want = std::to_string(pid);
+  std::size_t i = 0;
+  while (i < name.size()) {
+    if (!isdigit(static_cast<unsigned char>(name[i]))) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < name.size() && isdigit(static_cast<unsigned char>(name[j]))) ++j;
+    if (name.compare(i, j - i, want) == 0 && j - i == want.size()) return true;
+    i = j;
+  }
+  return false;
+}
+
+std::vector<std::string> remove_leaked_queues(const std::string& dir, pid_t pid) {
+  std::vector<std::string> leaks;
+  if (pid <= 0) return leaks;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return leaks;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == ".." || !name_holds_pid(name, pid)) continue;
+    unlink((dir + "/" + name).c_str());
+    leaks.push_back("/" + name);
+  }
+  closedir(d);
+  std::sort(leaks.begin(), leaks.end());
+  return leaks;
+}
+
+}  // namespace posixrt

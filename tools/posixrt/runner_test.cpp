@@ -1,0 +1,334 @@
+// The runner end to end, against the fake tree of misbehaving programs.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "json.h"
+#include "spawn.h"
+#include "tap_check.h"
+
+namespace posixrt {
+namespace {
+
+const std::string kTree = POSIXRT_FAKE_TREE;
+
+std::string temp_path(const std::string& name) {
+  return "/tmp/posixrt-runner-test-" + std::to_string(getpid()) + "-" + name;
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+RunResult posixrt(std::vector<std::string> args) {
+  SpawnRequest req;
+  req.argv = {POSIXRT_BINARY};
+  req.argv.insert(req.argv.end(), args.begin(), args.end());
+  req.timeout_seconds = 60;
+  return run_one(req);
+}
+
+bool gone(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  if (!stat) return true;
+  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  auto p = all.rfind(')');
+  return p != std::string::npos && all.size() > p + 2 && all[p + 2] == 'Z';
+}
+
+bool eventually_gone(pid_t pid) {
+  for (int i = 0; i < 200 && !gone(pid); ++i) usleep(10000);
+  return gone(pid);
+}
+
+std::map<std::string, JsonValue> records_by_id(const JsonValue& doc) {
+  std::map<std::string, JsonValue> out;
+  for (const auto& r : doc.get("records")->array) out[r.text("id")] = r;
+  return out;
+}
+
+JsonValue load_report(const std::string& path) {
+  JsonValue doc;
+  std::string err;
+  EXPECT_TRUE(parse_json(slurp(path), &doc, &err)) << path << ": " << err;
+  return doc;
+}
+
+TEST(Runner, EachMisbehaviourGivesOneRecordWithTheRightVerdictAndNothingLeft) {
+  std::string json = temp_path("all.json"), junit = temp_path("all.xml"), logs = temp_path("logs");
+  RunResult r = posixrt({"run", "--tree", kTree, "--timeout", "2", "--output-cap", "10000",
+                         "--no-record-durations", "--json", json, "--junit", junit, "--log-dir",
+                         logs});
+  EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+  JsonValue doc = load_report(json);
+  EXPECT_EQ(doc.text("target"), "fake");
+  auto records = records_by_id(doc);
+  EXPECT_EQ(doc.get("records")->array.size(), records.size()) << "one record per program";
+
+  struct Want {
+    const char* id;
+    const char* verdict;
+    const char* reason;  // the record's reason starts with this
+  } wants[] = {
+      {"fake/1-1", "PASS", ""},
+      {"fake/2-1", "FAIL", "exit status 1"},
+      {"fake/3-1", "UNRESOLVED", "exit status 2"},
+      {"fake/4-1", "UNSUPPORTED", "exit status 4"},
+      {"fake/5-1", "UNRESOLVED", "unexpected exit status 3"},
+      {"fake/6-1", "UNRESOLVED", "timed out after 2 s; killed with its process group"},
+      {"fake/7-1", "FAIL", "died by SIGSEGV (11)"},
+      {"fake/8-1", "FAIL", "stopped by SIGTSTP (20); killed"},
+      {"fake/9-1", "PASS", "output cut at 10000 bytes per stream"},
+      {"fake/10-1", "PASS", ""},
+      {"mq_fake/1-1", "PASS", ""},
+      {"fake/11-1", "PASS", ""},
+  };
+  EXPECT_EQ(records.size(), std::size(wants));
+  for (const auto& w : wants) {
+    SCOPED_TRACE(w.id);
+    ASSERT_TRUE(records.count(w.id));
+    const JsonValue& rec = records[w.id];
+    EXPECT_EQ(rec.text("verdict"), w.verdict);
+    EXPECT_EQ(rec.text("reason").rfind(w.reason, 0), 0u) << rec.text("reason");
+    EXPECT_EQ(rec.text("assertion").rfind("The fake program behaves as", 0), 0u);
+    ASSERT_EQ(rec.get("pid")->kind, JsonValue::Number);
+    EXPECT_TRUE(eventually_gone(static_cast<pid_t>(rec.get("pid")->number)));
+    EXPECT_TRUE(std::filesystem::exists(logs + "/" + w.id + ".log"));
+  }
+  EXPECT_EQ(records["fake/7-1"].text("signal"), "SIGSEGV");
+  EXPECT_EQ(records["fake/8-1"].text("signal"), "SIGTSTP");
+  EXPECT_EQ(records["fake/9-1"].text("stdout").size(), 10000u);
+  EXPECT_TRUE(records["fake/9-1"].get("stdout_truncated")->boolean);
+  EXPECT_EQ(records["fake/9-1"].text("stderr"), "flooded\n");
+
+  // The child the program left holding its pipes was killed with its group.
+  int child = 0;
+  ASSERT_EQ(sscanf(records["fake/10-1"].text("stdout").c_str(), "child %d", &child), 1);
+  EXPECT_TRUE(eventually_gone(child));
+
+  // The queue left behind is reported and removed, when queues can be seen.
+  std::string queue = records["mq_fake/1-1"].text("stdout");
+  if (std::filesystem::exists("/dev/mqueue/" + queue.substr(1, queue.size() - 2)) ||
+      !records["mq_fake/1-1"].get("leaks")->array.empty()) {
+    ASSERT_EQ(records["mq_fake/1-1"].get("leaks")->array.size(), 1u);
+    EXPECT_EQ(records["mq_fake/1-1"].get("leaks")->array[0].string + "\n", queue);
+    EXPECT_FALSE(std::filesystem::exists("/dev/mqueue/" + queue.substr(1, queue.size() - 2)));
+  }
+
+  // Human lines name the reason and the assertion of every problem, not the passes.
+  EXPECT_NE(r.out.find("FAIL fake/7-1: died by SIGSEGV (11)\n    The fake program behaves as 'segv'."),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find(" fake/1-1"), std::string::npos) << "a PASS is not listed";
+  EXPECT_NE(r.out.find("12 tests on fake (glibc)"), std::string::npos);
+
+  if (system("python3 -c '' 2>/dev/null") == 0) {
+    std::string cmd = "python3 " POSIXRT_TOOLS_SOURCE "/tests/check_junit.py " + junit;
+    EXPECT_EQ(system(cmd.c_str()), 0);
+  }
+  unlink(json.c_str());
+  unlink(junit.c_str());
+  std::filesystem::remove_all(logs);
+}
+
+TEST(Runner, ProgramsStartCleanWhateverTheRunnersInheritedState) {
+  // Start the runner the way a careless parent would: with signals blocked
+  // and ignored. popen passes both on.
+  sigset_t block, old_mask;
+  sigemptyset(&block);
+  sigaddset(&block, SIGCHLD);
+  sigaddset(&block, SIGINT);
+  sigprocmask(SIG_BLOCK, &block, &old_mask);
+  struct sigaction ignore {}, old_usr1;
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGUSR1, &ignore, &old_usr1);
+  std::string json = temp_path("clean.json");
+  std::string cmd = std::string(POSIXRT_BINARY) + " run --no-record-durations --tree " + kTree +
+                    " --json " + json + " fake/11-1 >/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  int status = pclose(p);
+  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+  sigaction(SIGUSR1, &old_usr1, nullptr);
+  EXPECT_EQ(status, 0);
+
+  JsonValue doc = load_report(json);
+  std::string out = records_by_id(doc)["fake/11-1"].text("stdout");
+  auto field = [&](const std::string& key) {
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind(key + ":", 0) == 0) return line.substr(key.size() + 1);
+    return "<missing " + key + ">";
+  };
+  EXPECT_EQ(field("blocked"), "");
+  EXPECT_EQ(field("not default"), "");
+  EXPECT_EQ(field("stdin"), " /dev/null");
+  EXPECT_EQ(field("pgid"), field("pid"));
+  EXPECT_EQ(field("sid"), field("parent sid")) << "not in the runner's session";
+  unlink(json.c_str());
+}
+
+std::vector<pid_t> children_of(pid_t parent, const std::string& exe) {
+  std::vector<pid_t> out;
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    std::string name = e.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code ec;
+    if (std::filesystem::read_symlink(e.path() / "exe", ec) != exe) continue;
+    std::string stat = slurp((e.path() / "stat").string());
+    auto p = stat.rfind(')');
+    int ppid = 0;
+    if (p != std::string::npos && sscanf(stat.c_str() + p + 2, "%*c %d", &ppid) == 1 &&
+        ppid == parent)
+      out.push_back(std::stoi(name));
+  }
+  return out;
+}
+
+TEST(Runner, InterruptedRunKillsEverythingAndWritesAPartialReport) {
+  const std::string hang = kTree + "/suite/fake/6-1";
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    std::string json = temp_path("int.json"), junit = temp_path("int.xml");
+    Supervisor sup;
+    SpawnRequest req;
+    req.argv = {POSIXRT_BINARY, "run", "--tree", kTree, "--no-record-durations", "-j", "1",
+                "--timeout", "30", "--json", json, "--junit", junit, "--tap",
+                "fake/6-1", "fake/1-1", "fake/2-1"};
+    sup.start(req);
+    std::vector<Supervisor::Finished> done;
+    // Wait until the runner has started the program that hangs.
+    pid_t runner = 0;
+    std::vector<pid_t> hung;
+    for (int i = 0; i < 500 && hung.empty(); ++i) {
+      auto some = sup.wait(0.01);
+      done.insert(done.end(), some.begin(), some.end());
+      for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        std::string name = e.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code ec;
+        if (std::filesystem::read_symlink(e.path() / "exe", ec) == POSIXRT_BINARY) {
+          auto kids = children_of(std::stoi(name), hang);
+          if (!kids.empty()) {
+            runner = std::stoi(name);
+            hung = kids;
+          }
+        }
+      }
+    }
+    ASSERT_FALSE(hung.empty()) << "the runner never started the hanging program";
+    kill(runner, sig);
+    for (int i = 0; i < 500 && done.empty(); ++i) {
+      auto some = sup.wait(0.1);
+      done.insert(done.end(), some.begin(), some.end());
+    }
+    ASSERT_EQ(done.size(), 1u);
+    const RunResult& r = done[0].result;
+    EXPECT_EQ(r.exit_status, 128 + sig) << r.err;
+    EXPECT_TRUE(eventually_gone(hung[0]));
+
+    JsonValue doc = load_report(json);
+    EXPECT_EQ(doc.text("interrupted"), signal_name(sig));
+    auto records = records_by_id(doc);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records["fake/6-1"].text("verdict"), "NOTRUN");
+    EXPECT_EQ(check_tap14(r.out), "") << r.out;
+    if (system("python3 -c '' 2>/dev/null") == 0) {
+      std::string cmd = "python3 " POSIXRT_TOOLS_SOURCE "/tests/check_junit.py " + junit;
+      EXPECT_EQ(system(cmd.c_str()), 0);
+    }
+    unlink(json.c_str());
+    unlink(junit.c_str());
+  }
+}
+
+TEST(Runner, BadInputIsAOneLineErrorAndNothingRuns) {
+  std::string json = temp_path("bad.json");
+  std::string baseline = temp_path("baseline.txt");
+  std::ofstream(baseline) << "fake/1-1 PASS\nfake/2-1 BROKEN\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"run", "--tree", kTree, "--json", json, "fake/1-9"},
+       "posixrt run: no test matches test id 'fake/1-9'; closest known: fake/1-1"},
+      {{"run", "--tree", kTree, "--json", json, "nosuch/*"},
+       "posixrt run: no test matches pattern 'nosuch/*'"},
+      {{"run", "--tree", kTree, "--json", json, "--baseline", baseline},
+       "posixrt run: baseline " + baseline + ":2: 'BROKEN' is not a verdict"},
+      {{"run", "--tree", "/nonexistent", "--json", json},
+       "posixrt run: /nonexistent/posixrt-target.txt: cannot be read"},
+      {{"run", "--tree", kTree, "--json", "/nonexistent/r.json"},
+       "posixrt run: --json /nonexistent/r.json: directory /nonexistent does not exist"},
+      {{"run", "--tree", kTree, "--jobs", "0"}, "posixrt run: option --jobs: '0'"},
+      {{"list", "--tree", kTree, "fake/99-1"}, "posixrt list: no test matches test id 'fake/99-1'"},
+  };
+  for (const auto& c : cases) {
+    RunResult r = posixrt(c.args);
+    EXPECT_EQ(r.exit_status, 2) << r.err;
+    EXPECT_EQ(r.err.rfind(c.error, 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(json));
+  }
+  unlink(baseline.c_str());
+}
+
+TEST(Runner, BaselineDecidesTheExitStatus) {
+  std::string baseline = temp_path("baseline.txt");
+  struct Case {
+    const char* baseline;
+    int status;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"fake/2-1 FAIL\nfake/4-1 UNSUPPORTED\n", 0, {"every verdict matches the baseline"}},
+      {"fake/1-1 FAIL\nfake/4-1 UNSUPPORTED\n",
+       1,
+       {"newly passing: fake/1-1 expected FAIL, got PASS",
+        "newly failing: fake/2-1 expected PASS, got FAIL", "2 verdict(s) differ from the baseline"}},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(baseline) << c.baseline;
+    RunResult r = posixrt({"run", "--tree", kTree, "--no-record-durations", "--baseline", baseline,
+                           "fake/1-1", "fake/2-1", "fake/4-1"});
+    EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
+    for (const auto& l : c.lines) EXPECT_NE(r.out.find(l), std::string::npos) << r.out;
+  }
+  // Without a baseline a FAIL fails the run; UNSUPPORTED does not.
+  EXPECT_EQ(posixrt({"run", "--tree", kTree, "--no-record-durations", "fake/1-1", "fake/4-1"}).exit_status, 0);
+  EXPECT_EQ(posixrt({"run", "--tree", kTree, "--no-record-durations", "fake/2-1"}).exit_status, 1);
+  EXPECT_EQ(posixrt({"run", "--tree", kTree, "--no-record-durations", "fake/3-1"}).exit_status, 1);
+  unlink(baseline.c_str());
+}
+
+TEST(Runner, TapRepeatListAndCatalogueCheck) {
+  RunResult tap = posixrt({"run", "--tree", kTree, "--no-record-durations", "--tap", "--repeat",
+                           "2", "fake/1-1", "fake/2-1", "fake/4-1"});
+  EXPECT_EQ(tap.exit_status, 1);
+  EXPECT_EQ(check_tap14(tap.out), "") << tap.out;
+  EXPECT_NE(tap.out.find("1..6\n"), std::string::npos);
+  EXPECT_NE(tap.err.find("6 tests on fake"), std::string::npos) << "human report goes to stderr";
+
+  RunResult list = posixrt({"list", "--tree", kTree, "fake/1*"});
+  EXPECT_EQ(list.exit_status, 0);
+  EXPECT_NE(list.out.find("fake/1-1   signal           The fake program behaves as 'pass'.\n"),
+            std::string::npos)
+      << list.out;
+  EXPECT_NE(list.out.find("fake/10-1"), std::string::npos);
+  EXPECT_EQ(list.out.find("fake/2-1"), std::string::npos);
+
+  RunResult check = posixrt({"check-catalogue", "--tree", kTree});
+  EXPECT_EQ(check.exit_status, 0) << check.out;
+}
+
+}  // namespace
+}  // namespace posixrt

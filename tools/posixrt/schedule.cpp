@@ -1,0 +1,87 @@
+#include "schedule.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace posixrt {
+
+Durations read_durations(const std::string& path) {
+  Durations d;
+  std::ifstream f(path);
+  std::string line;
+  while (std::getline(f, line)) {
+    auto tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    char* end = nullptr;
+    std::string num = line.substr(tab + 1);
+    double s = strtod(num.c_str(), &end);
+    if (end != num.c_str() && s >= 0) d[line.substr(0, tab)] = s;
+  }
+  return d;
+}
+
+bool write_durations(const std::string& path, const Durations& d) {
+  std::string tmp = path + ".tmp." + std::to_string(getpid());
+  {
+    std::ofstream f(tmp);
+    if (!f) return false;
+    for (const auto& [id, s] : d) f << id << '\t' << s << '\n';
+    if (!f.flush()) {
+      unlink(tmp.c_str());
+      return false;
+    }
+  }
+  return rename(tmp.c_str(), path.c_str()) == 0;
+}
+
+double next_estimate(const Durations& d, const std::string& id, double measured) {
+  auto it = d.find(id);
+  if (it == d.end() || measured <= it->second) return measured;
+  return (it->second + measured) / 2;
+}
+
+double expected_seconds(const std::string& id, const Durations& d, const Catalogue& cat) {
+  auto it = d.find(id);
+  if (it != d.end()) return it->second;
+  const CatalogueEntry* e = cat.find(id);
+  return e && e->slow ? kGuessSlow : kGuessQuick;
+}
+
+bool uses_message_queues(const std::string& id, const Catalogue& cat) {
+  const CatalogueEntry* e = cat.find(id);
+  if (e) return e->subsystem == "mqueue";
+  return id.rfind("mq_", 0) == 0;
+}
+
+Schedule::Schedule(const std::vector<std::string>& ids, int repeat, const Durations& d,
+                   const Catalogue& cat, int mqueue_limit)
+    : mqueue_limit_(mqueue_limit) {
+  std::vector<std::pair<double, std::string>> order;
+  for (const auto& id : ids) order.push_back({expected_seconds(id, d, cat), id});
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  // Runs of one test are spread out: all first runs, then all second runs.
+  for (int run = 1; run <= repeat; ++run)
+    for (const auto& [s, id] : order) pending_.push_back({id, run, uses_message_queues(id, cat)});
+}
+
+const Job* Schedule::next() {
+  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+    if (it->mqueue && mqueue_limit_ > 0 && mqueue_running_ >= mqueue_limit_) continue;
+    taken_ = *it;
+    pending_.erase(it);
+    if (taken_.mqueue) ++mqueue_running_;
+    return &taken_;
+  }
+  return nullptr;
+}
+
+void Schedule::finished(const Job& j) {
+  if (j.mqueue) --mqueue_running_;
+}
+
+}  // namespace posixrt

@@ -1,0 +1,77 @@
+#include "schedule.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace posixrt {
+namespace {
+
+Catalogue sample() {
+  return parse_catalogue(
+      "clock_gettime/3-1\tclock_gettime\tclock\tyes\tx\n"
+      "sigaction/1-1\tsigaction\tsignal\tno\tx\n"
+      "mq_open/2-2\tmq_open\tmqueue\tno\tx\n"
+      "mq_open/2-3\tmq_open\tmqueue\tno\tx\n"
+      "mq_unlink/1-1\tmq_unlink\tmqueue\tno\tx\n");
+}
+
+std::vector<std::string> drain(Schedule& s) {
+  std::vector<std::string> order;
+  while (const Job* j = s.next()) {
+    order.push_back(j->id + "#" + std::to_string(j->run));
+    s.finished(*j);
+  }
+  return order;
+}
+
+TEST(Schedule, LongestFirstFromHistoryElseFromTheSlowFlag) {
+  Catalogue cat = sample();
+  Schedule first({"sigaction/1-1", "clock_gettime/3-1", "mq_open/2-2"}, 1, {}, cat, 0);
+  EXPECT_EQ(drain(first)[0], "clock_gettime/3-1#1");
+
+  Durations d = {{"sigaction/1-1", 9.0}, {"clock_gettime/3-1", 4.0}};
+  Schedule later({"sigaction/1-1", "clock_gettime/3-1", "mq_open/2-2"}, 2, d, cat, 0);
+  EXPECT_EQ(drain(later),
+            (std::vector<std::string>{"sigaction/1-1#1", "clock_gettime/3-1#1", "mq_open/2-2#1",
+                                      "sigaction/1-1#2", "clock_gettime/3-1#2", "mq_open/2-2#2"}));
+}
+
+TEST(Schedule, MessageQueueTestsAreBounded) {
+  Catalogue cat = sample();
+  Schedule s({"mq_open/2-2", "mq_open/2-3", "mq_unlink/1-1", "sigaction/1-1"}, 1, {}, cat, 2);
+  std::vector<Job> taken;
+  while (const Job* j = s.next()) taken.push_back(*j);
+  // Two queue tests and the signal test may start; the third queue test waits.
+  ASSERT_EQ(taken.size(), 3u);
+  EXPECT_FALSE(s.empty());
+  s.finished(taken[0]);
+  const Job* j = s.next();
+  ASSERT_TRUE(j);
+  EXPECT_EQ(j->id, "mq_unlink/1-1");
+  EXPECT_TRUE(s.empty());
+}
+
+TEST(Durations, WrittenAndReadBack) {
+  std::string path = "/tmp/posixrt-durations-test-" + std::to_string(getpid());
+  Durations d = {{"a/1-1", 0.25}, {"b/2-1", 4}};
+  ASSERT_TRUE(write_durations(path, d));
+  EXPECT_EQ(read_durations(path), d);
+  unlink(path.c_str());
+  EXPECT_TRUE(read_durations(path).empty());
+}
+
+}  // namespace
+}  // namespace posixrt
+
+namespace posixrt {
+namespace {
+
+TEST(Durations, EstimateFallsAtOnceAndRisesHalfWay) {
+  Durations d = {{"a/1-1", 2.0}};
+  EXPECT_EQ(next_estimate(d, "a/1-1", 0.5), 0.5);
+  EXPECT_EQ(next_estimate(d, "a/1-1", 4.0), 3.0);
+  EXPECT_EQ(next_estimate(d, "b/1-1", 4.0), 4.0);
+}
+
+}  // namespace
+}  // namespace posixrt

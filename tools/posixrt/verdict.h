@@ -1,0 +1,24 @@
+// From how a program ended to the suite's verdict and the reason for it.
+#pragma once
+
+#include <string>
+
+#include "spawn.h"
+
+namespace posixrt {
+
+enum class Verdict { Pass, Fail, Unresolved, Unsupported, NotRun };
+
+const char* verdict_name(Verdict);  // "PASS", ..., "NOTRUN"
+bool parse_verdict(const std::string&, Verdict*);  // the four a program can give
+
+struct Judgement {
+  Verdict verdict;
+  std::string reason;  // empty for an ordinary PASS
+};
+
+// timeout_seconds is what the program was given, for the reason's wording;
+// interrupt_signal is the signal that stopped the whole run, if any.
+Judgement judge(const RunResult&, double timeout_seconds, int interrupt_signal = 0);
+
+}  // namespace posixrt
