@@ -17,7 +17,7 @@ namespace {
 
 // A few functions of each shape the library interposes.
 const FunctionInfo functions[] = {
-    {"sigaction", ReturnKind::integer, true, OUT_NONE, 0},
+    {"sigaction", ReturnKind::integer, true, OUT_NONE, 0, true, false},
     {"sem_getvalue", ReturnKind::integer, false, OUT_INT, 1},
     {"sched_getparam", ReturnKind::integer, true, OUT_SCHED, 1},
     {"clock_gettime", ReturnKind::integer, true, OUT_TIMESPEC, 1},
@@ -27,16 +27,21 @@ const FunctionInfo functions[] = {
     {"difftime", ReturnKind::real, true, OUT_NONE, 0},
     {"sysconf", ReturnKind::integer, true, OUT_NONE, 0},
     {"pthread_exit", ReturnKind::none, false, OUT_NONE, 0},
+    {"sigprocmask", ReturnKind::integer, true, OUT_NONE, 0, true, false},
+    {"pthread_self", ReturnKind::thread, false, OUT_NONE, 0},
+    {"pthread_once", ReturnKind::integer, false, OUT_NONE, 0, false, true},
 };
 constexpr int function_count = sizeof functions / sizeof functions[0];
 enum { f_sigaction, f_sem_getvalue, f_sched_getparam, f_clock_gettime, f_gettimeofday,
-       f_timer_settime, f_ctime, f_difftime, f_sysconf, f_pthread_exit };
+       f_timer_settime, f_ctime, f_difftime, f_sysconf, f_pthread_exit, f_sigprocmask,
+       f_pthread_self, f_pthread_once };
 
 // Static like the library's own set, whose storage starts zeroed.
 RuleSet rules;
 
 bool parse(const char* text, std::string* message = nullptr) {
   ParseError error;
+  rules.is_member = sigismember;
   bool ok = rules.parse(text, functions, function_count, error);
   if (message) *message = error.message;
   return ok;
@@ -125,6 +130,24 @@ TEST(FaultRules, RefusesMistakes) {
       {"pthread_exit:ret=0", "function returns nothing, so no 'ret'"},
       {"sem_getvalue:ret=0,value=1", "ret skips the call, so no field can be set"},
       {"(1):ret=0", "no function name"},
+      {"sigaction(SIGUSR1)[mask has SIGKILL:ret=0", "unclosed '['"},
+      {"sysconf[mask has SIGKILL]:ret=0",
+       "no [mask ...] for a function that is given no signal mask: 'sysconf'"},
+      {"sigaction[mask SIGKILL]:ret=0", "expected 'mask has SIG' in 'mask SIGKILL'"},
+      {"sigaction[set has SIGKILL]:ret=0", "expected 'mask has SIG' in 'set has SIGKILL'"},
+      {"sigaction[mask has SIGFOO]:ret=0", "bad signal in 'mask has SIGFOO'"},
+      {"sigaction[mask has 0]:ret=0", "bad signal in 'mask has 0'"},
+      {"sigaction[mask has]:ret=0", "bad signal in 'mask has'"},
+      {"sigaction:raise=SIGFOO", "bad signal 'SIGFOO'"},
+      {"sigaction:raise=0", "bad signal '0'"},
+      {"sigaction:raise=SIGRTMAX+1", "bad signal 'SIGRTMAX+1'"},
+      {"sigaction:raise+=1", "only '=' sets"},
+      {"sigaction:raise=SIGUSR1,raise=SIGUSR2", "second raise"},
+      {"sysconf:rerun", "function is given no routine, so no 'rerun'"},
+      {"pthread_once:rerun=1", "unknown field 'rerun'"},
+      {"pthread_once:ret=0,rerun", "ret skips the call, so nothing can rerun"},
+      {"pthread_self:ret=0", "bad return value '0'"},
+      {"pthread_self:ret=mian", "bad return value 'mian'"},
   };
   for (const auto& c : cases) {
     std::string message;
@@ -198,4 +221,106 @@ TEST(FaultRules, OverwritesOutputs) {
 
   // No output (an old value not asked for) is not written.
   rules.fire(f_timer_settime, false, 0).after_call(nullptr);
+}
+
+TEST(FaultRules, ReadsMaskFiltersRaisesThreadsAndReruns) {
+  ASSERT_TRUE(parse("sigaction(SIGABRT)[ mask  has SIGKILL ]#2:ret=-1,raise=SIGUSR1;"
+                    "sigprocmask[mask has 19]:errno=EPERM;pthread_self#1:ret=main;"
+                    "pthread_self:ret=created;pthread_once#2:rerun;sysconf:raise=SIGRTMIN+1"));
+  ASSERT_EQ(rules.count, 6);
+  const Rule& a = rules.rule[0];
+  EXPECT_EQ(a.arg, SIGABRT);
+  EXPECT_TRUE(a.has_mask);
+  EXPECT_EQ(a.mask_signal, SIGKILL);
+  EXPECT_EQ(a.nth, 2u);
+  EXPECT_EQ(a.ret, -1);
+  EXPECT_EQ(a.raise_signal, SIGUSR1);
+  EXPECT_FALSE(rules.rule[1].has_arg);
+  EXPECT_EQ(rules.rule[1].mask_signal, SIGSTOP);
+  EXPECT_EQ(rules.rule[2].ret, THREAD_MAIN);
+  EXPECT_EQ(rules.rule[2].nth, 1u);
+  EXPECT_EQ(rules.rule[3].ret, THREAD_CREATED);
+  EXPECT_TRUE(rules.rule[4].rerun);
+  EXPECT_FALSE(rules.rule[4].has_ret);
+  EXPECT_EQ(rules.rule[5].raise_signal, SIGRTMIN + 1);
+  EXPECT_FALSE(rules.rule[0].rerun);
+  EXPECT_FALSE(rules.rule[5].has_mask);
+}
+
+// Only calls whose mask holds the signal match, and only they are counted.
+TEST(FaultRules, MaskFilterActsOnCallsWhoseMaskHoldsTheSignal) {
+  ASSERT_TRUE(parse("sigaction(SIGABRT)[mask has SIGKILL]#2:ret=-1;sigprocmask[mask has SIGSTOP]:ret=-2"));
+  sigset_t empty, kill_only, stop_only, both;
+  sigemptyset(&empty);
+  sigemptyset(&kill_only);
+  sigaddset(&kill_only, SIGKILL);
+  sigemptyset(&stop_only);
+  sigaddset(&stop_only, SIGSTOP);
+  sigemptyset(&both);
+  sigaddset(&both, SIGKILL);
+  sigaddset(&both, SIGSTOP);
+  struct {
+    int function;
+    int signal;
+    const sigset_t* mask;
+    const Rule* acts;
+  } calls[] = {
+      {f_sigaction, SIGABRT, &empty, nullptr},
+      {f_sigaction, SIGABRT, nullptr, nullptr},  // reads the old action only
+      {f_sigaction, SIGABRT, &stop_only, nullptr},
+      {f_sigaction, SIGUSR1, &kill_only, nullptr},   // another signal
+      {f_sigaction, SIGABRT, &kill_only, nullptr},   // first match
+      {f_sigaction, SIGABRT, &both, &rules.rule[0]}, // second match
+      {f_sigaction, SIGABRT, &kill_only, nullptr},   // third
+      {f_sigprocmask, SIG_BLOCK, &kill_only, nullptr},
+      {f_sigprocmask, SIG_BLOCK, &stop_only, &rules.rule[1]},
+      {f_sigprocmask, SIG_SETMASK, &both, &rules.rule[1]},
+      {f_sigprocmask, SIG_SETMASK, nullptr, nullptr},
+  };
+  int n = 0;
+  for (const auto& c : calls) {
+    EXPECT_EQ(rules.fire(c.function, true, c.signal, c.mask).returning, c.acts) << "call " << n;
+    ++n;
+  }
+  EXPECT_EQ(rules.rule[0].seen, 3u);
+  EXPECT_EQ(rules.rule[1].seen, 2u);
+}
+
+namespace {
+int raised[8];
+int raised_count;
+int record_raise(int signal) {
+  raised[raised_count++] = signal;
+  return 0;
+}
+}  // namespace
+
+// Every acting rule raises its signal before the call, whether the call is
+// made or its result is made up; rules that do not act raise nothing.
+TEST(FaultRules, RaisesBeforeTheCallInRuleOrder) {
+  ASSERT_TRUE(parse("sysconf:errno=EPERM;sysconf(1):raise=SIGUSR2;sysconf#1:raise=SIGALRM,ret=7;"
+                    "sysconf:raise=SIGUSR1;sysconf(2):raise=SIGTERM"));
+  raised_count = 0;
+  Firing first = rules.fire(f_sysconf, true, 1);
+  ASSERT_EQ(first.returning, &rules.rule[2]);
+  first.before_call(record_raise);
+  ASSERT_EQ(raised_count, 3);
+  EXPECT_EQ(raised[0], SIGALRM);  // the returning rule first, then the others in order
+  EXPECT_EQ(raised[1], SIGUSR2);
+  EXPECT_EQ(raised[2], SIGUSR1);
+
+  raised_count = 0;
+  Firing second = rules.fire(f_sysconf, true, 3);
+  EXPECT_EQ(second.returning, nullptr);
+  second.before_call(record_raise);
+  ASSERT_EQ(raised_count, 1);
+  EXPECT_EQ(raised[0], SIGUSR1);
+  EXPECT_FALSE(second.rerun());
+}
+
+TEST(FaultRules, RerunOnlyOnTheChosenCall) {
+  ASSERT_TRUE(parse("pthread_once#2:rerun"));
+  EXPECT_FALSE(rules.fire(f_pthread_once, false, 0).rerun());
+  EXPECT_TRUE(rules.fire(f_pthread_once, false, 0).rerun());
+  EXPECT_FALSE(rules.fire(f_pthread_once, false, 0).rerun());
 }

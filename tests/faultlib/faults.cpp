@@ -149,6 +149,7 @@ typedef void (*plain_routine)(void);
     X(int, pthread_detach, OUT_NONE, 0, pthread_t)                                                \
     X(int, pthread_cancel, OUT_NONE, 0, pthread_t)                                                \
     X(int, pthread_equal, OUT_NONE, 0, pthread_t, pthread_t)                                      \
+    X(pthread_t, pthread_self, OUT_NONE, 0)                                                       \
     X(int, pthread_once, OUT_NONE, 0, pthread_once_t *, plain_routine)                                \
     X(int, pthread_atfork, OUT_NONE, 0, plain_routine, plain_routine, plain_routine)                  \
     X(int, pthread_setcancelstate, OUT_INT, 1, int, int *)                                        \
@@ -261,15 +262,31 @@ enum FunctionIndex {
     FN_COUNT
 };
 
-// Names, kinds and outputs of the table, for the rule parser.
-template <typename R, typename... A>
+// The functions handed a signal mask, as their second argument: the new
+// action's mask for sigaction, the new set for the other two.
+constexpr bool carries_mask(int index)
+{
+    return index == FN_sigaction || index == FN_sigprocmask || index == FN_pthread_sigmask;
+}
+
+// Names, kinds and outputs of the table, for the rule parser. pthread_t is an
+// integer on some C libraries and a pointer on others, so the thread ID kind
+// goes by the function, not by its type.
+template <int index, typename R, typename... A>
 constexpr FunctionInfo info_of(const char *name, OutputKind out, int out_index)
 {
-    return FunctionInfo{name, return_kind<R>(), first_arg<A...>::integral, out, out_index};
+    return FunctionInfo{name,
+                        index == FN_pthread_self ? ReturnKind::thread : return_kind<R>(),
+                        first_arg<A...>::integral,
+                        out,
+                        out_index,
+                        carries_mask(index),
+                        index == FN_pthread_once};
 }
 
 const FunctionInfo function_infos[FN_COUNT] = {
-#define FAULTLIB_INFO(R, NAME, OUT, OUT_INDEX, ...) info_of<R __VA_OPT__(, ) __VA_ARGS__>(#NAME, OUT, OUT_INDEX),
+#define FAULTLIB_INFO(R, NAME, OUT, OUT_INDEX, ...) \
+    info_of<FN_##NAME, R __VA_OPT__(, ) __VA_ARGS__>(#NAME, OUT, OUT_INDEX),
     FAULTLIB_FUNCTIONS(FAULTLIB_INFO)
     FAULTLIB_OPEN_FUNCTIONS(FAULTLIB_INFO)
 #undef FAULTLIB_INFO
@@ -303,6 +320,45 @@ void *real_function(int index, int slot, void *self)
     return real;
 }
 
+// The C library's own raise, sigismember and pthread_self: what the library
+// does for a rule must not count against, or be changed by, the rules for
+// those functions.
+int real_raise(int signal)
+{
+    return ((int (*)(int))real_function(FN_raise, FN_raise, (void *)&::raise))(signal);
+}
+
+int real_sigismember(const sigset_t *set, int signal)
+{
+    return ((int (*)(const sigset_t *, int))real_function(FN_sigismember, FN_sigismember,
+                                                           (void *)&::sigismember))(set, signal);
+}
+
+// The IDs "ret=main" and "ret=created" stand for: the initial thread's, read
+// when the rules are, and that of the latest pthread_create to succeed (null
+// before any), kept when it returns.
+pthread_t main_thread;
+pthread_t created_thread;
+
+pthread_t chosen_thread(const Rule &rule)
+{
+    if (rule.ret == THREAD_MAIN)
+        return main_thread;
+    return __atomic_load_n(&created_thread, __ATOMIC_ACQUIRE);
+}
+
+template <int index, typename... A> const sigset_t *mask_of(A... args)
+{
+    if constexpr (index == FN_sigaction) {
+        const struct sigaction *act = (const struct sigaction *)nth_pointer(1, args...);
+        return act == nullptr ? nullptr : &act->sa_mask;
+    } else if constexpr (carries_mask(index)) {
+        return (const sigset_t *)nth_pointer(1, args...);
+    } else {
+        return nullptr;
+    }
+}
+
 // mq_open is declared with optional arguments and must be called as such.
 template <int index, typename R, typename... A> R call_real(void *real, A... args)
 {
@@ -318,17 +374,32 @@ template <int index, typename R, int slot = index, typename... A> R intercept(vo
     if (rules.count == 0)
         return call_real<index, R>(real, args...);
 
-    Firing firing = rules.fire(index, first_arg<A...>::integral, first_of(args...));
+    Firing firing =
+        rules.fire(index, first_arg<A...>::integral, first_of(args...), mask_of<index>(args...));
+    firing.before_call(real_raise);
     if (firing.returning != nullptr) {
         if (firing.returning->has_errno)
             errno = firing.returning->errno_value;
-        return make_return<R>(*firing.returning);
+        if constexpr (index == FN_pthread_self)
+            return chosen_thread(*firing.returning);
+        else
+            return make_return<R>(*firing.returning);
     }
     if constexpr (same_void<R>::value) {
         call_real<index, R>(real, args...);
         firing.after_call(nullptr);
     } else {
         R result = call_real<index, R>(real, args...);
+        if constexpr (index == FN_pthread_create) {
+            if (result == 0)
+                __atomic_store_n(&created_thread, *(pthread_t *)nth_pointer(0, args...),
+                                 __ATOMIC_RELEASE);
+        }
+        if constexpr (index == FN_pthread_once) {
+            // The routine once more, as a broken pthread_once would run it.
+            if (firing.rerun())
+                ((plain_routine)nth_pointer(1, args...))();
+        }
         firing.after_call(nth_pointer(function_infos[index].out_index, args...));
         return result;
     }
@@ -396,10 +467,14 @@ __attribute__((constructor)) void load_rules()
     if (text == nullptr || *text == '\0')
         return;
     ParseError error;
+    rules.is_member = real_sigismember;
     if (!rules.parse(text, function_infos, FN_COUNT, error)) {
         fprintf(stderr, "faultlib: POSIXRT_FAULTS: %s\n", error.message);
         _exit(125);
     }
+    // Constructors run in the initial thread.
+    void *self = real_function(FN_pthread_self, FN_pthread_self, (void *)&::pthread_self);
+    main_thread = ((pthread_t (*)(void))self)();
 }
 
 } // namespace

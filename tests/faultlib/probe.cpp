@@ -23,6 +23,28 @@ static void nothing(void)
 {
 }
 
+static volatile int caught;
+
+static void count_signal(int signo)
+{
+    caught++;
+}
+
+static int once_runs;
+
+static void once_routine(void)
+{
+    once_runs++;
+}
+
+static pthread_t seen_by_thread;
+
+static void *ask_own_id(void *arg)
+{
+    seen_by_thread = pthread_self();
+    return NULL;
+}
+
 int main(void)
 {
     struct timespec ts;
@@ -113,5 +135,60 @@ int main(void)
     errno = 0;
     rc = (int)mq_open("/faultlib_probe", O_CREAT | O_RDWR, 0600, NULL);
     printf("mq_open %d %d\n", rc, errno);
+
+    // Only the action whose mask holds SIGKILL is refused; reading the old
+    // action hands over no mask.
+    struct sigaction act;
+    struct sigaction old_act;
+    int rc2, rc3;
+    act.sa_handler = count_signal;
+    act.sa_flags = 0;
+    sigemptyset(&act.sa_mask);
+    rc = sigaction(SIGUSR2, &act, NULL);
+    rc2 = sigaction(SIGUSR2, NULL, &old_act);
+    sigaddset(&act.sa_mask, SIGKILL);
+    errno = 0;
+    rc3 = sigaction(SIGUSR2, &act, NULL);
+    printf("sigaction %d %d %d %d\n", rc, rc2, rc3, errno);
+    sigemptyset(&set);
+    rc = sigprocmask(SIG_BLOCK, &set, NULL);
+    sigaddset(&set, SIGUSR2);
+    errno = 0;
+    rc2 = sigprocmask(SIG_BLOCK, &set, NULL);
+    printf("sigprocmask %d %d %d\n", rc, rc2, errno);
+
+    // SIGUSR1 blocked: raised before the real sigpending, it is pending
+    // there, and runs the handler once unblocked. Raised before a made-up
+    // result, it is delivered at once.
+    sigemptyset(&act.sa_mask);
+    sigaction(SIGUSR1, &act, NULL);
+    sigemptyset(&set);
+    sigaddset(&set, SIGUSR1);
+    sigprocmask(SIG_BLOCK, &set, NULL);
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    rc = sigismember(&pending, SIGUSR1);
+    rc2 = caught;
+    sigprocmask(SIG_UNBLOCK, &set, NULL);
+    printf("sigpending %d %d %d\n", rc, rc2, caught);
+    rc = (int)getuid();
+    printf("getuid %d %d\n", rc, caught);
+
+    // The thread is told it is the initial thread; then the initial thread
+    // is told it is the created one; then the real answer.
+    pthread_t thread;
+    pthread_create(&thread, NULL, ask_own_id, NULL);
+    pthread_join(thread, NULL);
+    // pthread_self may be declared const, and two calls folded into one.
+    pthread_t (*volatile ask_self)(void) = pthread_self;
+    pthread_t second = ask_self();
+    pthread_t third = ask_self();
+    printf("pthread_self %d %d %d\n", seen_by_thread == third, second == thread, third != thread);
+
+    pthread_once_t once = PTHREAD_ONCE_INIT;
+    rc = pthread_once(&once, once_routine);
+    rc2 = pthread_once(&once, once_routine);
+    printf("pthread_once %d %d %d\n", rc, rc2, once_runs);
     return 0;
 }

@@ -127,6 +127,16 @@ bool real_value(const char *begin, const char *end, double &value)
     return *stop == '\0';
 }
 
+// A signal of this system, by name or number.
+bool signal_value(const char *begin, const char *end, int &signal)
+{
+    long long value = 0;
+    if (!integer_value(begin, end, value) || value < 1 || value > SIGRTMAX)
+        return false;
+    signal = (int)value;
+    return true;
+}
+
 struct FieldName {
     const char *name;
     Field field;
@@ -151,6 +161,15 @@ bool parse_action(const char *begin, const char *end, const FunctionInfo &info, 
                   const char *rule_text, int rule_length, ParseError &error)
 {
     trim(begin, end);
+    if (same(begin, (int)(end - begin), "rerun")) {
+        if (!info.reruns) {
+            fail(error, "function is given no routine, so no", begin, (int)(end - begin),
+                 rule_text, rule_length);
+            return false;
+        }
+        rule.rerun = true;
+        return true;
+    }
     const char *equals = begin;
     while (equals < end && *equals != '=')
         ++equals;
@@ -170,7 +189,8 @@ bool parse_action(const char *begin, const char *end, const FunctionInfo &info, 
     int key_length = (int)(key_stop - key);
     const char *value = equals + 1;
 
-    if (same(key, key_length, "ret") || same(key, key_length, "errno")) {
+    if (same(key, key_length, "ret") || same(key, key_length, "errno") ||
+        same(key, key_length, "raise")) {
         if (op != FieldOp::set) {
             fail(error, "only '=' sets", begin, (int)(end - begin), rule_text, rule_length);
             return false;
@@ -201,6 +221,19 @@ bool parse_action(const char *begin, const char *end, const FunctionInfo &info, 
         case ReturnKind::integer:
             ok = integer_value(value, end, rule.ret);
             break;
+        case ReturnKind::thread: {
+            const char *v = value;
+            const char *v_end = end;
+            trim(v, v_end);
+            if (same(v, (int)(v_end - v), "main")) {
+                rule.ret = THREAD_MAIN;
+                ok = true;
+            } else if (same(v, (int)(v_end - v), "created")) {
+                rule.ret = THREAD_CREATED;
+                ok = true;
+            }
+            break;
+        }
         }
         if (!ok) {
             fail(error, "bad return value", value, (int)(end - value), rule_text, rule_length);
@@ -216,6 +249,17 @@ bool parse_action(const char *begin, const char *end, const FunctionInfo &info, 
         }
         rule.has_errno = true;
         rule.errno_value = (int)number;
+        return true;
+    }
+    if (same(key, key_length, "raise")) {
+        if (rule.raise_signal != 0) {
+            fail(error, "second raise", begin, (int)(end - begin), rule_text, rule_length);
+            return false;
+        }
+        if (!signal_value(value, end, rule.raise_signal)) {
+            fail(error, "bad signal", value, (int)(end - value), rule_text, rule_length);
+            return false;
+        }
         return true;
     }
     for (const FieldName &candidate : field_names) {
@@ -236,6 +280,55 @@ bool parse_action(const char *begin, const char *end, const FunctionInfo &info, 
     }
     fail(error, "unknown field", key, key_length, rule_text, rule_length);
     return false;
+}
+
+const char *skip_word(const char *p, const char *end)
+{
+    while (p < end && !is_space(*p))
+        ++p;
+    return p;
+}
+
+const char *skip_spaces(const char *p, const char *end)
+{
+    while (p < end && is_space(*p))
+        ++p;
+    return p;
+}
+
+// "[mask has SIG]", p at the '[': on success p is left after the ']'.
+bool parse_mask_filter(const char *&p, const char *end, const FunctionInfo &info, Rule &rule,
+                       const char *rule_text, int rule_length, ParseError &error)
+{
+    const char *close = p;
+    while (close < end && *close != ']')
+        ++close;
+    if (close == end) {
+        fail(error, "unclosed '['", p, (int)(end - p), rule_text, rule_length);
+        return false;
+    }
+    const char *filter = p + 1;
+    int filter_length = (int)(close - filter);
+    if (!info.masked) {
+        fail(error, "no [mask ...] for a function that is given no signal mask:", info.name,
+             (int)strlen(info.name), rule_text, rule_length);
+        return false;
+    }
+    const char *word = skip_spaces(filter, close);
+    const char *word_end = skip_word(word, close);
+    const char *verb = skip_spaces(word_end, close);
+    const char *verb_end = skip_word(verb, close);
+    if (!same(word, (int)(word_end - word), "mask") || !same(verb, (int)(verb_end - verb), "has")) {
+        fail(error, "expected 'mask has SIG' in", filter, filter_length, rule_text, rule_length);
+        return false;
+    }
+    if (!signal_value(verb_end, close, rule.mask_signal)) {
+        fail(error, "bad signal in", filter, filter_length, rule_text, rule_length);
+        return false;
+    }
+    rule.has_mask = true;
+    p = close + 1;
+    return true;
 }
 
 bool parse_rule(const char *begin, const char *end, const FunctionInfo *infos, int info_count,
@@ -284,6 +377,10 @@ bool parse_rule(const char *begin, const char *end, const FunctionInfo *infos, i
         rule.has_arg = true;
         p = close + 1;
     }
+    if (p < end && *p == '[') {
+        if (!parse_mask_filter(p, end, info, rule, rule_text, rule_length, error))
+            return false;
+    }
     if (p < end && *p == '#') {
         const char *colon = p;
         while (colon < end && *colon != ':')
@@ -315,6 +412,11 @@ bool parse_rule(const char *begin, const char *end, const FunctionInfo *infos, i
     }
     if (rule.has_ret && rule.field_count > 0) {
         fail(error, "ret skips the call, so no field can be set", rule_text, rule_length, rule_text,
+             rule_length);
+        return false;
+    }
+    if (rule.has_ret && rule.rerun) {
+        fail(error, "ret skips the call, so nothing can rerun", rule_text, rule_length, rule_text,
              rule_length);
         return false;
     }
@@ -436,7 +538,7 @@ bool RuleSet::parse(const char *text, const FunctionInfo *infos, int info_count,
     return true;
 }
 
-Firing RuleSet::fire(int function, bool has_first, long long first)
+Firing RuleSet::fire(int function, bool has_first, long long first, const sigset_t *mask)
 {
     Firing firing;
     for (int i = 0; i < count; ++i) {
@@ -444,6 +546,11 @@ Firing RuleSet::fire(int function, bool has_first, long long first)
         if (r.function != function)
             continue;
         if (r.has_arg && (!has_first || first != r.arg))
+            continue;
+        // A call without a mask (sigaction only reading the old action) has
+        // no signal in it.
+        if (r.has_mask &&
+            (mask == nullptr || is_member == nullptr || is_member(mask, r.mask_signal) != 1))
             continue;
         unsigned long seen = __atomic_add_fetch(&r.seen, 1, __ATOMIC_RELAXED);
         if (r.nth != 0 && seen != r.nth)
@@ -456,6 +563,23 @@ Firing RuleSet::fire(int function, bool has_first, long long first)
         }
     }
     return firing;
+}
+
+void Firing::before_call(int (*raise_signal)(int)) const
+{
+    if (returning != nullptr && returning->raise_signal != 0)
+        raise_signal(returning->raise_signal);
+    for (int i = 0; i < after_count; ++i)
+        if (after[i]->raise_signal != 0)
+            raise_signal(after[i]->raise_signal);
+}
+
+bool Firing::rerun() const
+{
+    for (int i = 0; i < after_count; ++i)
+        if (after[i]->rerun)
+            return true;
+    return false;
 }
 
 void Firing::after_call(void *out) const
