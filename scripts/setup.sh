@@ -9,19 +9,26 @@ packages=""
 add() { packages="$packages $*"; }
 
 [ $# -gt 0 ] || set -- host
+# Every target's g++ is for its installed tree's runner, linked statically.
 for target in "$@"; do
     case "$target" in
         host) add cmake ninja-build g++ binutils ;;
-        tools) add cmake ninja-build g++ binutils googletest libgtest-dev ;;
-        host-musl) add cmake ninja-build gcc musl-tools musl-dev:amd64 ;;
+        tools) add cmake ninja-build g++ binutils googletest libgtest-dev python3 ;;
+        # The HTML report's browser test and the README's screenshot.
+        report) add chromium python3 ;;
+        host-musl) add cmake ninja-build gcc g++ musl-tools musl-dev:amd64 ;;
         arm-musl)
             need_arch=armhf
             add cmake ninja-build gcc-arm-linux-gnueabihf g++-arm-linux-gnueabihf \
                 musl-dev:armhf qemu-user binutils-arm-linux-gnueabihf ;;
         arm-glibc)
-            add cmake ninja-build gcc-arm-linux-gnueabihf libc6-dev-armhf-cross qemu-user ;;
-        i386-glibc) add cmake ninja-build gcc-i686-linux-gnu libc6-dev-i386-cross libc6-i386 ;;
-        *) echo "setup.sh: unknown target '$target' (known: host, host-musl, arm-musl, arm-glibc, i386-glibc, tools)" >&2; exit 2 ;;
+            add cmake ninja-build gcc-arm-linux-gnueabihf g++-arm-linux-gnueabihf \
+                binutils-arm-linux-gnueabihf libc6-dev-armhf-cross qemu-user ;;
+        # libc6-i386 is the loader and library the kernel starts these programs with.
+        i386-glibc)
+            add cmake ninja-build gcc-i686-linux-gnu g++-i686-linux-gnu binutils-i686-linux-gnu \
+                libc6-dev-i386-cross libc6-i386 ;;
+        *) echo "setup.sh: unknown target '$target' (known: host, host-musl, arm-musl, arm-glibc, i386-glibc, tools, report)" >&2; exit 2 ;;
     esac
 done
 

@@ -1,9 +1,11 @@
 #!/bin/sh
 # Prints figures, judges nothing: for each target, the clean build time of all
 # programs, then the whole suite run by posixrt (without and with recorded
-# durations), by ctest -j2 and by a plain sequential loop, side by side.
+# durations), by ctest -j2 and by a plain sequential loop, side by side; then,
+# with more than one target, all of them at once as one matrix.
 #
 # usage: tools/bench/bench.sh [TARGET...]     (default: host arm-musl)
+#        tools/bench/bench.sh host host-musl arm-musl arm-glibc i386-glibc
 # Build trees: build/bench-<target>; the host one also builds posixrt.
 set -eu
 cd "$(dirname "$0")/../.."
@@ -72,3 +74,21 @@ for target in $targets; do
     printf '  ctest -j2:                          %6.2f s\n' "$ctest_wall"
     printf '  plain sequential loop:              %6.2f s\n' "$loop_wall"
 done
+
+set -- $targets
+if [ $# -gt 1 ]; then
+    trees=""
+    for target in $targets; do trees="$trees --tree $root/build/bench-$target"; done
+    report=$(mktemp)
+    # The first matrix only settles the recorded durations of each tree.
+    "$runner" matrix $trees >/dev/null || true
+    summary=$("$runner" matrix $trees --json "$report" || true)
+    runs=$(echo "$summary" | sed -n 's/^matrix: .*, \([0-9]*\) runs in .*/\1/p')
+    wall=$(json_field "$report" seconds)
+    longest=$(echo "$summary" | sed -n 's/^longest single test: \([0-9.]*\) s (\(.*\)); .*/\1 \2/p')
+    rm -f "$report"
+    echo "== matrix of $targets: $runs program runs at once"
+    printf '  matrix wall time:                   %6.2f s\n' "$wall"
+    printf '  longest single test in it:          %6.2f s  (%s)\n' "${longest%% *}" "${longest#* }"
+    printf '  ratio matrix / longest test:        %6.2f\n' "$(calc "$wall / ${longest%% *}")"
+fi

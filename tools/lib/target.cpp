@@ -7,6 +7,18 @@ extern char** environ;
 
 namespace posixrt {
 
+static std::string from_tree(const std::string& tree, const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  return (tree.empty() ? std::string(".") : tree) + "/" + path;
+}
+
+void set_emulator(Target& t, const std::string& command) {
+  t.emulator.clear();
+  std::istringstream words(command);
+  std::string w;
+  while (words >> w) t.emulator.push_back(w);
+}
+
 std::optional<Target> parse_target(const std::string& text, const std::string& tree,
                                    std::string* error) {
   Target t;
@@ -28,14 +40,12 @@ std::optional<Target> parse_target(const std::string& text, const std::string& t
     } else if (key == "libc") {
       t.libc = value;
     } else if (key == "emulator") {
-      std::istringstream words(value);
-      std::string w;
-      while (words >> w) t.emulator.push_back(w);
+      set_emulator(t, value);
     } else if (key == "suite") {
-      t.suite_dir = value;
+      t.suite_dir = from_tree(tree, value);
       have_suite = !value.empty();
     } else if (key == "faultlib") {
-      t.faultlib = value;
+      t.faultlib = from_tree(tree, value);
     }
     // Unknown keys are left for newer tools.
   }

@@ -3,6 +3,7 @@
 // Every build tree has posixrt-target.txt, lines of "KEY VALUE":
 //   target NAME     libc NAME     emulator CMD (may be empty)
 //   suite DIR       faultlib PATH
+// Relative paths are taken from the tree, so an installed tree can move.
 #pragma once
 
 #include <optional>
@@ -28,6 +29,10 @@ std::optional<Target> read_target(const std::string& tree, std::string* error);
 // and stored as is).
 std::optional<Target> parse_target(const std::string& text, const std::string& tree,
                                    std::string* error);
+
+// Replaces how the tree's programs are started: the words of command,
+// split at blanks (empty: natively).
+void set_emulator(Target&, const std::string& command);
 
 // Path of a program of the tree: <suite>/<interface>/<a-v> for id
 // "<interface>/<a-v>".

@@ -26,6 +26,19 @@ TEST(Target, EmptyEmulatorMeansNative) {
   EXPECT_TRUE(t->emulator.empty());
 }
 
+TEST(Target, RelativePathsAreTakenFromTheTreeAndTheEmulatorCanBeReplaced) {
+  auto t = parse_target("target arm-musl\nlibc musl\nemulator \nsuite suite\nfaultlib lib/f.so\n",
+                        "/copied/here", nullptr);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(program_path(*t, "kill/4-1"), "/copied/here/suite/kill/4-1");
+  EXPECT_EQ(t->faultlib, "/copied/here/lib/f.so");
+  set_emulator(*t, " qemu-arm  -L /sys root ");
+  EXPECT_EQ(t->emulator, (std::vector<std::string>{"qemu-arm", "-L", "/sys", "root"}));
+  EXPECT_EQ(launch_command(*t, "/p").argv, (std::vector<std::string>{"qemu-arm", "-L", "/sys", "root", "/p"}));
+  set_emulator(*t, "");
+  EXPECT_TRUE(t->emulator.empty());
+}
+
 TEST(Target, MissingTargetOrSuiteIsAnError) {
   std::string err;
   EXPECT_FALSE(parse_target("libc musl\nsuite /s\n", "/b", &err));

@@ -27,8 +27,14 @@ bool parse_baseline(const std::string& text, const std::string& name,
   };
   while (std::getline(in, line)) {
     ++number;
+    std::string reason;
     auto hash = line.find('#');
-    if (hash != std::string::npos) line.erase(hash);
+    if (hash != std::string::npos) {
+      reason = line.substr(hash + 1);
+      line.erase(hash);
+      reason.erase(0, reason.find_first_not_of(" \t"));
+      reason.erase(reason.find_last_not_of(" \t\r") + 1);
+    }
     std::istringstream words(line);
     std::vector<std::string> w;
     for (std::string x; words >> x;) w.push_back(x);
@@ -49,6 +55,7 @@ bool parse_baseline(const std::string& text, const std::string& name,
     }
     if (b.expected.count(w[0])) return bad("second line for " + w[0]);
     b.expected[w[0]] = v;
+    if (!reason.empty()) b.reasons[w[0]] = reason;
   }
   *out = std::move(b);
   return true;

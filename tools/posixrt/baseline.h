@@ -1,5 +1,6 @@
 // Expected verdicts of a target: "<test id> <VERDICT>" lines, '#' comments.
-// A test the baseline does not name is expected to PASS.
+// A test the baseline does not name is expected to PASS. A comment on a
+// test's own line is the reason for its verdict.
 #pragma once
 
 #include <map>
@@ -12,6 +13,7 @@ namespace posixrt {
 
 struct Baseline {
   std::map<std::string, Verdict> expected;
+  std::map<std::string, std::string> reasons;  // trimmed; only tests that have one
   Verdict expect(const std::string& id) const;
 };
 

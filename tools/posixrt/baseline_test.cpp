@@ -16,6 +16,8 @@ TEST(Baseline, ParsesVerdictsAndDefaultsToPass) {
   EXPECT_EQ(b.expect("sigaction/4-58"), Verdict::Fail);
   EXPECT_EQ(b.expect("kill/4-1"), Verdict::Unsupported);
   EXPECT_EQ(b.expect("sigaction/1-1"), Verdict::Pass);
+  EXPECT_EQ(b.reasons.at("sigaction/4-58"), "known");
+  EXPECT_EQ(b.reasons.count("kill/4-1"), 0u);  // a comment on a line of its own is no reason
 }
 
 TEST(Baseline, MalformedLinesAreClearErrors) {

@@ -7,6 +7,7 @@ namespace posixrt {
 
 std::string usage() {
   return "usage: posixrt run [OPTIONS] [TEST-ID | GLOB | INTERFACE ...]\n"
+         "       posixrt matrix [OPTIONS] [TEST-ID | GLOB | INTERFACE ...]\n"
          "       posixrt list [--tree DIR] [TEST-ID | GLOB | INTERFACE ...]\n"
          "       posixrt compare A.json B.json\n"
          "       posixrt check-catalogue [--tree DIR]\n"
@@ -24,7 +25,20 @@ std::string usage() {
          "  --junit FILE            JUnit XML\n"
          "  --tap                   TAP 14 on standard output (the rest goes to standard error)\n"
          "  --log-dir DIR           one log file per test\n"
-         "  --no-record-durations   leave the tree's durations file alone\n";
+         "  --no-record-durations   leave the tree's durations file alone\n"
+         "  --emulator CMD          start every program through CMD (words split at blanks),\n"
+         "                          e.g. a copied tree of another architecture under qemu\n"
+         "matrix: every target at once under one scheduler, one report with targets across;\n"
+         "takes the run options above except --repeat, --junit, --log-dir, --baseline, --tap, and:\n"
+         "  --tree DIR              a target's build tree (repeatable; default: every built\n"
+         "                          sibling of the tree posixrt was built in: host, host-musl,\n"
+         "                          arm-musl, arm-glibc, i386-glibc)\n"
+         "  --baselines DIR         hold each target to DIR/<target>.baseline where there is one;\n"
+         "                          exit 0 exactly when every cell matches\n"
+         "  --json FILE             the matrix as JSON\n"
+         "  --html FILE             the matrix as one self-contained HTML page\n"
+         "  --markdown FILE         counts per target and differing tests, for CI comments\n"
+         "  --from FILE             run nothing: write the reports from a matrix JSON file\n";
 }
 
 namespace {
@@ -41,18 +55,21 @@ bool to_number(const std::string& s, double* out) {
 
 std::string parse_command_line(const std::vector<std::string>& args, Options* out) {
   Options o;
-  if (args.empty()) return "no command given; accepted: run, list, compare, check-catalogue";
+  if (args.empty()) return "no command given; accepted: run, matrix, list, compare, check-catalogue";
   o.command = args[0];
   if (o.command == "-h" || o.command == "--help" || o.command == "help") {
     o.command = "help";
     *out = o;
     return "";
   }
-  if (o.command != "run" && o.command != "list" && o.command != "compare" &&
-      o.command != "check-catalogue")
-    return "unknown command '" + o.command + "'; accepted: run, list, compare, check-catalogue";
+  if (o.command != "run" && o.command != "matrix" && o.command != "list" &&
+      o.command != "compare" && o.command != "check-catalogue")
+    return "unknown command '" + o.command +
+           "'; accepted: run, matrix, list, compare, check-catalogue";
 
-  bool is_run = o.command == "run";
+  bool is_matrix = o.command == "matrix";
+  bool only_run = o.command == "run";
+  bool is_run = only_run || is_matrix;  // options that start programs
   bool takes_tree = o.command != "compare";
   bool options_done = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -103,7 +120,11 @@ std::string parse_command_line(const std::vector<std::string>& args, Options* ou
       return "";
     };
     std::string err;
-    if (name == "--tree" && takes_tree) {
+    if (name == "--tree" && is_matrix) {
+      std::string tree;
+      err = text(&tree);
+      o.trees.push_back(tree);
+    } else if (name == "--tree" && takes_tree) {
       err = text(&o.tree);
     } else if ((name == "-j" || name == "--jobs") && is_run) {
       err = positive_int(&o.jobs, 1);
@@ -119,17 +140,27 @@ std::string parse_command_line(const std::vector<std::string>& args, Options* ou
       int cap = 0;
       err = positive_int(&cap, 1);
       o.output_cap = static_cast<std::size_t>(cap);
-    } else if (name == "--repeat" && is_run) {
+    } else if (name == "--repeat" && only_run) {
       err = positive_int(&o.repeat, 1);
     } else if (name == "--json" && is_run) {
       err = text(&o.json);
-    } else if (name == "--junit" && is_run) {
+    } else if (name == "--junit" && only_run) {
       err = text(&o.junit);
-    } else if (name == "--log-dir" && is_run) {
+    } else if (name == "--log-dir" && only_run) {
       err = text(&o.log_dir);
-    } else if (name == "--baseline" && is_run) {
+    } else if (name == "--baseline" && only_run) {
       err = text(&o.baseline);
-    } else if (name == "--tap" && is_run && !has_value) {
+    } else if (name == "--baselines" && is_matrix) {
+      err = text(&o.baselines);
+    } else if (name == "--html" && is_matrix) {
+      err = text(&o.html);
+    } else if (name == "--markdown" && is_matrix) {
+      err = text(&o.markdown);
+    } else if (name == "--from" && is_matrix) {
+      err = text(&o.from);
+    } else if (name == "--emulator" && is_run) {
+      err = text(&o.emulator);
+    } else if (name == "--tap" && only_run && !has_value) {
       o.tap = true;
     } else if (name == "--no-record-durations" && is_run && !has_value) {
       o.record_durations = false;

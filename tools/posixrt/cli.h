@@ -1,4 +1,4 @@
-// The command line: posixrt run|list|compare|check-catalogue ...
+// The command line: posixrt run|matrix|list|compare|check-catalogue ...
 #pragma once
 
 #include <cstddef>
@@ -8,8 +8,9 @@
 namespace posixrt {
 
 struct Options {
-  std::string command;  // "run", "list", "compare", "check-catalogue", "help"
+  std::string command;  // "run", "matrix", "list", "compare", "check-catalogue", "help"
   std::string tree;     // build tree; default: the one this binary was built in
+  std::vector<std::string> trees;  // matrix: every --tree, in order
   int jobs = 0;         // 0: no bound but the number of tests
   int mqueue_jobs = 2;  // message-queue tests running at once
   int start_burst = 8;  // tests in their first 50 ms at once
@@ -18,6 +19,8 @@ struct Options {
   std::size_t output_cap = 1 << 20;
   int repeat = 1;
   std::string json, junit, log_dir, baseline;
+  std::string html, markdown, baselines, from;  // matrix
+  std::string emulator;  // run, matrix: replaces every tree's emulator command
   bool tap = false;
   bool record_durations = true;
   std::vector<std::string> operands;  // selectors, patterns, or the two reports

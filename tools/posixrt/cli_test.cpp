@@ -29,6 +29,25 @@ TEST(CommandLine, AcceptsTheDocumentedForms) {
   EXPECT_EQ(o.output_cap, 4096u);
   EXPECT_EQ(o.operands, (std::vector<std::string>{"sigaction", "kill/4-*"}));
 
+  ASSERT_EQ(parse_command_line({"matrix", "--tree", "/a", "--tree=/b", "--baselines", "bl", "--json",
+                                "m.json", "--html", "m.html", "--markdown", "m.md", "-j", "4",
+                                "--start-burst", "3", "--no-record-durations", "sched_*"},
+                               &o),
+            "");
+  EXPECT_EQ(o.command, "matrix");
+  EXPECT_EQ(o.trees, (std::vector<std::string>{"/a", "/b"}));
+  EXPECT_EQ(o.tree, "");
+  EXPECT_EQ(o.baselines, "bl");
+  EXPECT_EQ(o.json, "m.json");
+  EXPECT_EQ(o.html, "m.html");
+  EXPECT_EQ(o.markdown, "m.md");
+  EXPECT_EQ(o.jobs, 4);
+  EXPECT_EQ(o.start_burst, 3);
+  EXPECT_FALSE(o.record_durations);
+  EXPECT_EQ(o.operands, (std::vector<std::string>{"sched_*"}));
+  ASSERT_EQ(parse_command_line({"matrix", "--from", "m.json", "--html", "m.html"}, &o), "");
+  EXPECT_EQ(o.from, "m.json");
+
   ASSERT_EQ(parse_command_line({"compare", "a.json", "b.json"}, &o), "");
   EXPECT_EQ(o.operands.size(), 2u);
   ASSERT_EQ(parse_command_line({"list", "sig*"}, &o), "");
@@ -41,8 +60,8 @@ TEST(CommandLine, BadInputIsNamedWithWhatIsAccepted) {
     std::vector<std::string> args;
     const char* error;
   } cases[] = {
-      {{}, "no command given; accepted: run, list, compare, check-catalogue"},
-      {{"walk"}, "unknown command 'walk'; accepted: run, list, compare, check-catalogue"},
+      {{}, "no command given; accepted: run, matrix, list, compare, check-catalogue"},
+      {{"walk"}, "unknown command 'walk'; accepted: run, matrix, list, compare, check-catalogue"},
       {{"run", "--jsn", "x"}, "posixrt run: unknown option '--jsn'; see 'posixrt --help'"},
       {{"run", "-j", "0"}, "posixrt run: option -j: '0' is not a whole number of at least 1"},
       {{"run", "--jobs", "two"}, "posixrt run: option --jobs: 'two' is not a whole number"},
@@ -54,6 +73,14 @@ TEST(CommandLine, BadInputIsNamedWithWhatIsAccepted) {
       {{"compare", "a.json"}, "posixrt compare: needs exactly two JSON reports, got 1"},
       {{"compare", "--tree", "t", "a", "b"}, "posixrt compare: unknown option '--tree'"},
       {{"check-catalogue", "x"}, "posixrt check-catalogue: takes no operands, got 'x'"},
+      // What only makes sense for one target's run is refused by the matrix, and back.
+      {{"matrix", "--baseline", "b"}, "posixrt matrix: unknown option '--baseline'"},
+      {{"matrix", "--repeat", "2"}, "posixrt matrix: unknown option '--repeat'"},
+      {{"matrix", "--tap"}, "posixrt matrix: unknown option '--tap'"},
+      {{"matrix", "--junit", "j.xml"}, "posixrt matrix: unknown option '--junit'"},
+      {{"run", "--html", "m.html"}, "posixrt run: unknown option '--html'"},
+      {{"run", "--baselines", "d"}, "posixrt run: unknown option '--baselines'"},
+      {{"matrix", "--tree"}, "posixrt matrix: option --tree needs a value"},
   };
   for (const auto& c : cases) {
     Options o;

@@ -1,4 +1,4 @@
-// The four commands; each returns the process's exit status.
+// The commands; each returns the process's exit status.
 #pragma once
 
 #include "cli.h"
@@ -6,6 +6,7 @@
 namespace posixrt {
 
 int run_command(const Options&);
+int matrix_command(const Options&);
 int list_command(const Options&);
 int compare_command(const Options&);
 int check_catalogue_command(const Options&);

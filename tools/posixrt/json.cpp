@@ -133,11 +133,11 @@ struct Parser {
         case 'r': out += '\r'; break;
         case 't': out += '\t'; break;
         case 'u': {
-          unsigned cp;
+          unsigned cp = 0;
           if (!hex4(&cp)) return false;
           if (cp >= 0xd800 && cp < 0xdc00 && s.compare(i, 2, "\\u") == 0) {
             i += 2;
-            unsigned low;
+            unsigned low = 0;
             if (!hex4(&low)) return false;
             cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
           }

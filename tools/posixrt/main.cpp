@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -29,6 +30,14 @@ int compare_command(const Options& opt) {
   return c.differing ? 1 : 0;
 }
 
+// An installed runner lives in <tree>/bin, wherever the tree was copied to.
+static std::string own_tree() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return ".";
+  return exe.parent_path().parent_path().string();
+}
+
 }  // namespace posixrt
 
 int main(int argc, char** argv) {
@@ -39,12 +48,13 @@ int main(int argc, char** argv) {
     fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
-  if (opt.tree.empty()) opt.tree = POSIXRT_DEFAULT_TREE;
+  if (opt.tree.empty()) opt.tree = *POSIXRT_DEFAULT_TREE ? POSIXRT_DEFAULT_TREE : own_tree();
   if (opt.command == "help") {
     fputs(usage().c_str(), stdout);
     return 0;
   }
   if (opt.command == "run") return run_command(opt);
+  if (opt.command == "matrix") return matrix_command(opt);
   if (opt.command == "list") return list_command(opt);
   if (opt.command == "compare") return compare_command(opt);
   return check_catalogue_command(opt);

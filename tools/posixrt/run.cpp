@@ -12,6 +12,7 @@
 #include "catalogue.h"
 #include "commands.h"
 #include "console.h"
+#include "execute.h"
 #include "mqueue_leaks.h"
 #include "reports.h"
 #include "schedule.h"
@@ -21,52 +22,6 @@
 
 namespace posixrt {
 
-namespace {
-
-std::string now_utc() {
-  char buf[32];
-  time_t t = time(nullptr);
-  struct tm tm;
-  gmtime_r(&t, &tm);
-  strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  return buf;
-}
-
-std::string host_name() {
-  char buf[256] = {0};
-  gethostname(buf, sizeof buf - 1);
-  return buf;
-}
-
-// A report's directory must exist before the run starts, so that a long run
-// does not end in an error about where to put its results.
-std::string check_destination(const std::string& option, const std::string& path) {
-  if (path.empty()) return "";
-  auto parent = std::filesystem::path(path).parent_path();
-  if (parent.empty()) parent = ".";
-  std::error_code ec;
-  if (!std::filesystem::is_directory(parent, ec))
-    return "posixrt run: " + option + " " + path + ": directory " + parent.string() +
-           " does not exist";
-  return "";
-}
-
-Record blank_record(const Job& job, const Catalogue& cat) {
-  Record r;
-  r.id = job.id;
-  r.run = job.run;
-  if (const CatalogueEntry* e = cat.find(job.id)) {
-    r.interface = e->interface;
-    r.subsystem = e->subsystem;
-    r.assertion = e->assertion;
-  } else {
-    r.interface = job.id.substr(0, job.id.find('/'));
-  }
-  return r;
-}
-
-}  // namespace
-
 int run_command(const Options& opt) {
   std::string error;
   auto target = read_target(opt.tree, &error);
@@ -74,6 +29,7 @@ int run_command(const Options& opt) {
     fprintf(stderr, "posixrt run: %s\n", error.c_str());
     return 2;
   }
+  if (!opt.emulator.empty()) set_emulator(*target, opt.emulator);
   Catalogue cat = read_catalogue(target->suite_dir + "/catalogue.tsv");
   for (const auto& e : cat.errors) fprintf(stderr, "posixrt: catalogue: %s\n", e.c_str());
   std::vector<std::string> known = discover_programs(target->suite_dir);
@@ -94,7 +50,7 @@ int run_command(const Options& opt) {
   }
   for (auto [option, path] : {std::pair<const char*, std::string>{"--json", opt.json},
                               {"--junit", opt.junit}}) {
-    std::string why = check_destination(option, path);
+    std::string why = check_destination("run", option, path);
     if (!why.empty()) {
       fprintf(stderr, "%s\n", why.c_str());
       return 2;
@@ -106,12 +62,20 @@ int run_command(const Options& opt) {
   signal(SIGPIPE, SIG_IGN);
   FILE* human = opt.tap ? stderr : stdout;
   Console console(human, isatty(fileno(human)) == 1, sel.ids.size() * opt.repeat);
+  std::vector<ExecTree> trees(1);
+  trees[0].target = *target;
+  trees[0].catalogue = cat;
+  trees[0].ids = sel.ids;
   std::string durations_path = opt.tree + "/posixrt-durations.tsv";
-  Durations durations = read_durations(durations_path);
-  Schedule schedule(sel.ids, opt.repeat, durations, cat, opt.mqueue_jobs);
-  bool watch_queues = mqueue_fs_mounted();
-  double timeout = opt.timeout * opt.timeout_multiplier;
-  std::size_t jobs = opt.jobs > 0 ? static_cast<std::size_t>(opt.jobs) : sel.ids.size() * opt.repeat;
+  trees[0].durations = read_durations(durations_path);
+  ExecSettings settings;
+  settings.jobs = opt.jobs > 0 ? static_cast<std::size_t>(opt.jobs) : 0;
+  settings.start_burst = opt.start_burst;
+  settings.mqueue_jobs = opt.mqueue_jobs;
+  settings.timeout = opt.timeout * opt.timeout_multiplier;
+  settings.output_cap = opt.output_cap;
+  settings.repeat = opt.repeat;
+  settings.watch_queues = mqueue_fs_mounted();
 
   RunInfo info;
   info.target = target->name;
@@ -127,8 +91,9 @@ int run_command(const Options& opt) {
     fflush(stdout);
   }
   std::vector<Record> records;
-  std::map<int, Job> by_handle;
-  auto record_done = [&](Record r) {
+  ExecHooks hooks;
+  hooks.started = [&](std::size_t, const Job& job) { console.started(job.id); };
+  hooks.finished = [&](std::size_t, Record r) {
     console.finished(r);
     if (opt.tap) {
       fputs(tap_point(++tap_number, r).c_str(), stdout);
@@ -136,87 +101,7 @@ int run_command(const Options& opt) {
     }
     records.push_back(std::move(r));
   };
-  auto collect = [&](std::vector<Supervisor::Finished> finished, int interrupt) {
-    for (auto& f : finished) {
-      Job job = by_handle[f.handle];
-      by_handle.erase(f.handle);
-      schedule.finished(job);
-      Record r = blank_record(job, cat);
-      Judgement j = judge(f.result, timeout, interrupt);
-      r.verdict = j.verdict;
-      r.reason = j.reason;
-      r.exit_status = f.result.exited ? f.result.exit_status : -1;
-      r.signal = f.result.stop_signal ? f.result.stop_signal : f.result.term_signal;
-      r.seconds = f.result.seconds;
-      r.pid = f.result.started ? f.result.pid : 0;
-      r.out = std::move(f.result.out);
-      r.err = std::move(f.result.err);
-      r.out_truncated = f.result.out_truncated;
-      r.err_truncated = f.result.err_truncated;
-      if (r.out_truncated || r.err_truncated)
-        r.reason += std::string(r.reason.empty() ? "" : "; ") + "output cut at " +
-                    std::to_string(opt.output_cap) + " bytes per stream";
-      if (watch_queues && f.result.started) r.leaks = remove_leaked_queues(kMqueueDir, f.result.pid);
-      if (!r.leaks.empty())
-        r.reason += std::string(r.reason.empty() ? "" : "; ") + "left " +
-                    std::to_string(r.leaks.size()) + " message queue(s) behind";
-      if (!f.result.timed_out && !f.result.interrupted && f.result.started)
-        durations[job.id] = next_estimate(durations, job.id, r.seconds);
-      record_done(std::move(r));
-    }
-  };
-
-  int interrupt = 0;
-  {
-    Supervisor sup(/*catch_interrupts=*/true);
-    // Running tests are not bounded by the cores (most of them sleep), but
-    // their start-up is mostly computation (an emulator's especially): only a
-    // few may be in their first moments at once, so that a burst of starts
-    // does not slow down the tests already under way.
-    using Clock = std::chrono::steady_clock;
-    const auto start_window = std::chrono::milliseconds(50);
-    std::map<int, Clock::time_point> starting;
-    for (;;) {
-      interrupt = sup.interrupted();
-      if (interrupt) break;
-      auto now = Clock::now();
-      for (auto it = starting.begin(); it != starting.end();)
-        it = now - it->second >= start_window ? starting.erase(it) : std::next(it);
-      while (sup.running() < jobs && starting.size() < static_cast<std::size_t>(opt.start_burst)) {
-        const Job* job = schedule.next();
-        if (!job) break;
-        Launch l = launch_command(*target, program_path(*target, job->id));
-        SpawnRequest req;
-        req.argv = l.argv;
-        req.env = l.env;
-        req.timeout_seconds = timeout;
-        req.output_cap = opt.output_cap;
-        int handle = sup.start(req);
-        by_handle[handle] = *job;
-        starting[handle] = Clock::now();
-        console.started(job->id);
-      }
-      if (sup.running() == 0 && schedule.empty()) break;
-      double wait_for = -1;
-      if (!starting.empty() && !schedule.empty()) {
-        auto oldest = std::min_element(starting.begin(), starting.end(), [](auto& a, auto& b) {
-                        return a.second < b.second;
-                      })->second;
-        wait_for = std::max(0.001, std::chrono::duration<double>(oldest + start_window - Clock::now()).count());
-      }
-      auto finished = sup.wait(wait_for);
-      for (const auto& f : finished) starting.erase(f.handle);
-      collect(std::move(finished), 0);
-    }
-    if (interrupt) collect(sup.kill_all(), interrupt);
-  }
-  if (interrupt) {
-    for (const Job& job : schedule.remaining()) {
-      Record r = blank_record(job, cat);
-      r.reason = "not started: run interrupted by " + signal_name(interrupt);
-      record_done(std::move(r));
-    }
-  }
+  int interrupt = execute(trees, settings, hooks);
   info.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
   info.interrupt_signal = interrupt;
@@ -249,7 +134,7 @@ int run_command(const Options& opt) {
       status = 2;
     }
   }
-  if (opt.record_durations && !interrupt) write_durations(durations_path, durations);
+  if (opt.record_durations && !interrupt) write_durations(durations_path, trees[0].durations);
 
   std::string tail = summary_text(info, records);
   auto unstable = inconsistent_tests(records);

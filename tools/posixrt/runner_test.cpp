@@ -310,6 +310,68 @@ TEST(Runner, BaselineDecidesTheExitStatus) {
   unlink(baseline.c_str());
 }
 
+TEST(Runner, MatrixRunsTreesSideBySideAndHoldsEachToItsBaseline) {
+  // A second target whose tree is the same programs under another name.
+  std::string twin = temp_path("twin");
+  std::filesystem::create_directories(twin);
+  std::ofstream(twin + "/posixrt-target.txt")
+      << "target twin\nlibc musl\nemulator \nsuite " << kTree << "/suite\n";
+  std::string baselines = temp_path("baselines");
+  std::filesystem::create_directories(baselines);
+  std::ofstream(baselines + "/fake.baseline") << "fake/2-1 FAIL  # fails on purpose\nfake/7-1 FAIL\n";
+  std::string json = temp_path("m.json"), html = temp_path("m.html"), md = temp_path("m.md");
+  std::vector<std::string> args = {"matrix", "--tree", kTree, "--tree", twin, "--no-record-durations",
+                                   "--baselines", baselines, "--json", json, "--html", html,
+                                   "--markdown", md, "fake/1-1", "fake/2-1", "fake/7-1"};
+
+  // No baseline for twin: its FAILs fail the matrix, as they would a run.
+  RunResult r = posixrt(args);
+  EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+  EXPECT_NE(r.out.find("matrix: 3 tests on 2 targets, 6 runs in "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("0 of 3 tests differ between targets"), std::string::npos) << r.out;
+
+  std::ofstream(baselines + "/twin.baseline") << "fake/1-1 FAIL\nfake/2-1 FAIL\nfake/7-1 FAIL\n";
+  r = posixrt(args);
+  EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+  EXPECT_NE(r.out.find("not as the baseline: twin fake/1-1 expected FAIL, got PASS\n"), std::string::npos)
+      << r.out;
+
+  std::ofstream(baselines + "/twin.baseline") << "fake/2-1 FAIL\nfake/7-1 FAIL\n";
+  r = posixrt(args);
+  EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+
+  JsonValue doc = load_report(json);
+  ASSERT_EQ(doc.get("targets")->array.size(), 2u);
+  EXPECT_EQ(doc.get("targets")->array[1].text("name"), "twin");
+  EXPECT_EQ(doc.get("targets")->array[0].text("baseline"), baselines + "/fake.baseline");
+  ASSERT_EQ(doc.get("tests")->array.size(), 3u);
+  const JsonValue& crash = doc.get("tests")->array[2];
+  EXPECT_EQ(crash.text("id"), "fake/7-1");
+  for (const auto& cell : crash.get("cells")->array) {
+    EXPECT_EQ(cell.text("verdict"), "FAIL");
+    EXPECT_EQ(cell.text("signal"), "SIGSEGV");
+    EXPECT_EQ(cell.text("expected"), "FAIL");
+  }
+  EXPECT_EQ(doc.get("tests")->array[1].get("cells")->array[0].text("expected_reason"), "fails on purpose");
+  EXPECT_NE(slurp(html).find("<tr data-id=\"fake/7-1\""), std::string::npos);
+  EXPECT_NE(slurp(md).find("| fake | glibc | 1 | 2 | 0 | 0 | 0 | 0 |"), std::string::npos) << slurp(md);
+
+  // The reports can be written again from the JSON alone, which is kept whole.
+  std::string again = temp_path("again.json");
+  RunResult from = posixrt({"matrix", "--from", json, "--json", again});
+  EXPECT_EQ(from.exit_status, 0) << from.out << from.err;
+  EXPECT_EQ(slurp(again), slurp(json));
+  EXPECT_EQ(posixrt({"matrix", "--from", md}).exit_status, 2);
+
+  RunResult same = posixrt({"matrix", "--tree", kTree, "--tree", kTree, "fake/1-1"});
+  EXPECT_EQ(same.exit_status, 2);
+  EXPECT_NE(same.err.find("a second tree for target fake"), std::string::npos) << same.err;
+
+  for (const auto& p : {json, html, md, again}) unlink(p.c_str());
+  std::filesystem::remove_all(twin);
+  std::filesystem::remove_all(baselines);
+}
+
 TEST(Runner, TapRepeatListAndCatalogueCheck) {
   RunResult tap = posixrt({"run", "--tree", kTree, "--no-record-durations", "--tap", "--repeat",
                            "2", "fake/1-1", "fake/2-1", "fake/4-1"});

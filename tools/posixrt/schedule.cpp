@@ -69,6 +69,14 @@ Schedule::Schedule(const std::vector<std::string>& ids, int repeat, const Durati
     for (const auto& [s, id] : order) pending_.push_back({id, run, uses_message_queues(id, cat)});
 }
 
+Schedule::Schedule(std::vector<Estimate> jobs, int mqueue_limit) : mqueue_limit_(mqueue_limit) {
+  std::stable_sort(jobs.begin(), jobs.end(),
+                   [](const Estimate& a, const Estimate& b) {
+                     return a.job.run != b.job.run ? a.job.run < b.job.run : a.seconds > b.seconds;
+                   });
+  for (auto& e : jobs) pending_.push_back(std::move(e.job));
+}
+
 const Job* Schedule::next() {
   for (auto it = pending_.begin(); it != pending_.end(); ++it) {
     if (it->mqueue && mqueue_limit_ > 0 && mqueue_running_ >= mqueue_limit_) continue;

@@ -36,6 +36,13 @@ struct Job {
   std::string id;
   int run = 1;  // 1..repeat
   bool mqueue = false;
+  std::size_t tree = 0;  // which build tree, when one run covers several
+};
+
+// A job with the seconds it is expected to take.
+struct Estimate {
+  double seconds;
+  Job job;
 };
 
 class Schedule {
@@ -43,6 +50,9 @@ class Schedule {
   // Every (test, run) pair, longest expected first.
   Schedule(const std::vector<std::string>& ids, int repeat, const Durations&, const Catalogue&,
            int mqueue_limit);
+  // Jobs of any trees: all first runs, then all second runs and so on; within
+  // a run longest expected first, and of equal ones the first given.
+  Schedule(std::vector<Estimate> jobs, int mqueue_limit);
 
   // The next job that may start now, or nullptr when none may.
   const Job* next();

@@ -51,6 +51,34 @@ TEST(Schedule, MessageQueueTestsAreBounded) {
   EXPECT_TRUE(s.empty());
 }
 
+TEST(Schedule, JobsOfSeveralTreesShareOneOrderAndOneQueueBound) {
+  auto job = [](const char* id, int run, bool mq, std::size_t tree) { return Job{id, run, mq, tree}; };
+  Schedule s({{0.1, job("sigaction/1-1", 1, false, 0)},
+              {4.0, job("clock_gettime/3-1", 1, false, 1)},
+              {9.0, job("sigaction/1-1", 2, false, 1)},
+              {0.2, job("mq_open/2-2", 1, true, 0)},
+              {0.2, job("mq_open/2-2", 1, true, 1)},
+              {4.0, job("clock_gettime/3-1", 1, false, 0)}},
+             1);
+  std::vector<std::string> order;
+  std::vector<Job> mq;
+  while (const Job* j = s.next()) {
+    order.push_back(j->id + "@" + std::to_string(j->tree) + "#" + std::to_string(j->run));
+    if (j->mqueue) mq.push_back(*j); else s.finished(*j);
+  }
+  // Second runs after every first run; equal estimates in the order given;
+  // one queue test at a time over both trees.
+  EXPECT_EQ(order, (std::vector<std::string>{"clock_gettime/3-1@1#1", "clock_gettime/3-1@0#1",
+                                             "mq_open/2-2@0#1", "sigaction/1-1@0#1",
+                                             "sigaction/1-1@1#2"}));
+  ASSERT_EQ(mq.size(), 1u);
+  s.finished(mq[0]);
+  const Job* j = s.next();
+  ASSERT_TRUE(j);
+  EXPECT_EQ(j->tree, 1u);
+  EXPECT_TRUE(s.empty());
+}
+
 TEST(Durations, WrittenAndReadBack) {
   std::string path = "/tmp/posixrt-durations-test-" + std::to_string(getpid());
   Durations d = {{"a/1-1", 0.25}, {"b/2-1", 4}};

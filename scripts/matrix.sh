@@ -1,0 +1,21 @@
+#!/bin/sh
+# Every target side by side: installs what the five targets need, builds each
+# into build/<preset>, runs the whole suite on all of them at once and writes
+# build/matrix/matrix.json, matrix.html (open it in a browser) and matrix.md.
+# Exits 0 when every target's verdicts match its baseline (tests/baselines).
+# Extra arguments go to `posixrt matrix` (test ids, globs, interfaces, options).
+set -eu
+cd "$(dirname "$0")/.."
+
+targets="host host-musl arm-musl arm-glibc i386-glibc"
+scripts/setup.sh tools $targets
+scripts/mqueue-fs.sh
+for preset in $targets; do
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset"
+done
+
+mkdir -p build/matrix
+exec build/host/tools/posixrt/posixrt matrix --baselines tests/baselines \
+    --json build/matrix/matrix.json --html build/matrix/matrix.html \
+    --markdown build/matrix/matrix.md "$@"

@@ -1,0 +1,58 @@
+// Running the tests of one or more build trees under one scheduler: every
+// (tree, test, run) job is ordered longest first, and one poll loop starts
+// them, bounds their start-up burst and collects what they did.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "catalogue.h"
+#include "record.h"
+#include "schedule.h"
+#include "target.h"
+
+namespace posixrt {
+
+struct ExecTree {
+  Target target;
+  Catalogue catalogue;
+  Durations durations;            // read before, updated by the run
+  std::vector<std::string> ids;   // the tests to run
+};
+
+struct ExecSettings {
+  std::size_t jobs = 0;       // 0: no bound but the number of jobs
+  int start_burst = 8;        // jobs in their first 50 ms at once
+  int mqueue_jobs = 2;        // message-queue tests at once, over all trees
+  double timeout = 60;        // seconds, already multiplied
+  std::size_t output_cap = 1 << 20;
+  int repeat = 1;
+  bool watch_queues = false;  // look for message queues left behind
+};
+
+struct ExecHooks {
+  std::function<void(std::size_t tree, const Job&)> started;
+  std::function<void(std::size_t tree, Record)> finished;
+};
+
+// When a run starts (UTC, ISO 8601), and where.
+std::string now_utc();
+std::string host_name();
+
+// A report's directory must exist before the run starts, so that a long run
+// does not end in an error about where to put its results. Returns "" or the
+// message ("posixrt COMMAND: OPTION PATH: ...").
+std::string check_destination(const std::string& command, const std::string& option,
+                              const std::string& path);
+
+// A record carrying only what the catalogue says about a job.
+Record blank_record(const Job&, const Catalogue&);
+
+// Runs every job; each record goes to hooks.finished as it comes in (and,
+// when the run is interrupted, one NOTRUN record for each job not started).
+// Returns the interrupting signal, or 0.
+int execute(std::vector<ExecTree>& trees, const ExecSettings&, const ExecHooks&);
+
+}  // namespace posixrt
