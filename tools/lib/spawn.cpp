@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 
 extern char** environ;
 
@@ -25,6 +27,17 @@ using Clock = std::chrono::steady_clock;
 int g_wake[2] = {-1, -1};
 volatile sig_atomic_t g_interrupt = 0;
 struct sigaction g_old_chld, g_old_int, g_old_term, g_old_hup;
+bool g_caught_int = false, g_caught_term = false, g_caught_hup = false;
+// The signal dispositions and the self-pipe are the process's own: two
+// supervisors at once would take them from each other.
+bool g_supervisor_alive = false;
+
+// Catches sig unless whoever started us chose to ignore it (nohup, a shell's
+// background job): that choice is theirs to make, and stays in force.
+bool catch_unless_ignored(int sig, const struct sigaction& sa, struct sigaction* old) {
+  if (sigaction(sig, nullptr, old) != 0 || old->sa_handler == SIG_IGN) return false;
+  return sigaction(sig, &sa, nullptr) == 0;
+}
 
 void on_signal(int sig) {
   int saved = errno;
@@ -71,6 +84,11 @@ struct Supervisor::Child {
 };
 
 Supervisor::Supervisor(bool catch_interrupts) : catch_interrupts_(catch_interrupts) {
+  if (g_supervisor_alive) {
+    fprintf(stderr, "posixrt: internal error: a second Supervisor while one is running\n");
+    abort();
+  }
+  g_supervisor_alive = true;
   if (pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
   g_interrupt = 0;
   struct sigaction sa {};
@@ -79,47 +97,45 @@ Supervisor::Supervisor(bool catch_interrupts) : catch_interrupts_(catch_interrup
   sa.sa_flags = SA_RESTART;
   sigaction(SIGCHLD, &sa, &g_old_chld);
   if (catch_interrupts_) {
-    sigaction(SIGINT, &sa, &g_old_int);
-    sigaction(SIGTERM, &sa, &g_old_term);
-    sigaction(SIGHUP, &sa, &g_old_hup);
+    g_caught_int = catch_unless_ignored(SIGINT, sa, &g_old_int);
+    g_caught_term = catch_unless_ignored(SIGTERM, sa, &g_old_term);
+    g_caught_hup = catch_unless_ignored(SIGHUP, sa, &g_old_hup);
   }
 }
 
 Supervisor::~Supervisor() {
   kill_all();
   sigaction(SIGCHLD, &g_old_chld, nullptr);
-  if (catch_interrupts_) {
-    sigaction(SIGINT, &g_old_int, nullptr);
-    sigaction(SIGTERM, &g_old_term, nullptr);
-    sigaction(SIGHUP, &g_old_hup, nullptr);
-  }
+  if (g_caught_int) sigaction(SIGINT, &g_old_int, nullptr);
+  if (g_caught_term) sigaction(SIGTERM, &g_old_term, nullptr);
+  if (g_caught_hup) sigaction(SIGHUP, &g_old_hup, nullptr);
+  g_caught_int = g_caught_term = g_caught_hup = false;
   close(g_wake[0]);
   close(g_wake[1]);
   g_wake[0] = g_wake[1] = -1;
+  g_supervisor_alive = false;
 }
 
 int Supervisor::interrupted() const { return g_interrupt; }
 
-int Supervisor::start(const SpawnRequest& req) {
+int Supervisor::reject(const std::string& why) {
   int handle = next_handle_++;
   RunResult fail;
-  auto give_up = [&](const std::string& why) {
-    fail.start_error = why;
-    failed_.push_back({handle, fail});
-    return handle;
-  };
-  if (req.argv.empty()) return give_up("no program given");
+  fail.start_error = why;
+  failed_.push_back({handle, fail});
+  return handle;
+}
 
-  auto* child = new Child;
-  child->handle = handle;
+int Supervisor::start(const SpawnRequest& req) {
+  if (req.argv.empty()) return reject("no program given");
+
+  auto child = std::make_unique<Child>();
   child->cap = req.output_cap;
   std::string cwd = req.cwd;
   if (cwd.empty()) {
     child->scratch = make_scratch_dir();
-    if (child->scratch.empty()) {
-      delete child;
-      return give_up(std::string("cannot make a scratch directory: ") + strerror(errno));
-    }
+    if (child->scratch.empty())
+      return reject(std::string("cannot make a scratch directory: ") + strerror(errno));
     cwd = child->scratch;
   }
 
@@ -127,16 +143,14 @@ int Supervisor::start(const SpawnRequest& req) {
   if (pipe2(out, O_CLOEXEC) != 0) {
     std::string why = std::string("pipe: ") + strerror(errno);
     if (!child->scratch.empty()) rmdir(child->scratch.c_str());
-    delete child;
-    return give_up(why);
+    return reject(why);
   }
   if (pipe2(err, O_CLOEXEC) != 0) {
     std::string why = std::string("pipe: ") + strerror(errno);
     close(out[0]);
     close(out[1]);
     if (!child->scratch.empty()) rmdir(child->scratch.c_str());
-    delete child;
-    return give_up(why);
+    return reject(why);
   }
 
   posix_spawn_file_actions_t actions;
@@ -174,22 +188,25 @@ int Supervisor::start(const SpawnRequest& req) {
     close(out[0]);
     close(err[0]);
     if (!child->scratch.empty()) std::filesystem::remove_all(child->scratch);
-    delete child;
-    return give_up(req.argv[0] + ": " + strerror(rc));
+    return reject(req.argv[0] + ": " + strerror(rc));
   }
   fcntl(out[0], F_SETFL, O_NONBLOCK);
   fcntl(err[0], F_SETFL, O_NONBLOCK);
+  child->handle = next_handle_++;
   child->pid = pid;
   child->out_fd = out[0];
   child->err_fd = err[0];
   child->result.started = true;
   child->result.pid = pid;
   if (req.timeout_seconds > 0) {
+    // Far beyond any run, and within what the clock can add without overflow.
+    double seconds = std::min(req.timeout_seconds, kMaxTimeoutSeconds);
     child->has_deadline = true;
     child->deadline = child->started + std::chrono::duration_cast<Clock::duration>(
-                                           std::chrono::duration<double>(req.timeout_seconds));
+                                           std::chrono::duration<double>(seconds));
   }
-  children_[pid] = child;
+  int handle = child->handle;
+  children_[pid] = std::move(child);
   return handle;
 }
 
@@ -225,40 +242,55 @@ void Supervisor::drain(Child& c) {
   c.out_fd = c.err_fd = -1;
 }
 
-void Supervisor::finish(pid_t pid, int how, int status, std::vector<Finished>& done) {
+// Kills the program and whatever is left in its process group. The leader is
+// killed by its pid as well: it may have moved itself into another group, and
+// until it is reaped its pid cannot name anyone else.
+static void kill_program(pid_t pid) {
+  kill(-pid, SIGKILL);
+  kill(pid, SIGKILL);
+}
+
+void Supervisor::finish(pid_t pid, int how, std::vector<Finished>& done) {
   auto it = children_.find(pid);
   if (it == children_.end()) return;
-  Child* c = it->second;
+  Child& c = *it->second;
+  siginfo_t si;
+  memset(&si, 0, sizeof si);
   if (how == CLD_STOPPED || how == CLD_TRAPPED) {
     // Take the stop report off the queue, then end the whole group; the
-    // child is reaped when the kill lands.
-    int st;
-    waitpid(pid, &st, WUNTRACED | WNOHANG);
-    if (c->result.stop_signal == 0) c->result.stop_signal = status;
+    // child is reaped when the kill lands. It may have died since the report
+    // was seen, and then this wait is its end: handle that like any other.
+    if (waitid(P_PID, pid, &si, WEXITED | WSTOPPED | WNOHANG) != 0 || si.si_pid != pid) return;
+    if (si.si_code == CLD_STOPPED || si.si_code == CLD_TRAPPED) {
+      if (c.result.stop_signal == 0) c.result.stop_signal = si.si_status;
+      kill_program(pid);
+      return;
+    }
+    kill(-pid, SIGKILL);  // the leader is gone; only what it left is in its group
+  } else {
+    // The leader is still a zombie here, so its process group id cannot have
+    // been handed to anyone else: kill what the program left behind, then reap.
     kill(-pid, SIGKILL);
-    return;
+    while (waitid(P_PID, pid, &si, WEXITED) != 0 && errno == EINTR) {
+    }
   }
-  // The leader is still a zombie here, so its process group id cannot have
-  // been handed to anyone else: kill what the program left behind, then reap.
-  kill(-pid, SIGKILL);
-  int st = 0;
-  while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+  c.result.seconds = since(c.started);
+  if (si.si_code == CLD_EXITED) {
+    c.result.exited = true;
+    c.result.exit_status = si.si_status;
+  } else if (si.si_code == CLD_KILLED || si.si_code == CLD_DUMPED) {
+    c.result.term_signal = si.si_status;
   }
-  c->result.seconds = since(c->started);
-  if (WIFEXITED(st)) {
-    c->result.exited = true;
-    c->result.exit_status = WEXITSTATUS(st);
-  } else if (WIFSIGNALED(st)) {
-    c->result.term_signal = WTERMSIG(st);
-  }
-  drain(*c);
-  if (!c->scratch.empty()) {
+  // Timed out only if our kill is what ended it: a program that ended by
+  // itself as its deadline came keeps its own ending.
+  if (c.result.timed_out && c.result.term_signal != SIGKILL) c.result.timed_out = false;
+  drain(c);
+  if (!c.scratch.empty()) {
     std::error_code ec;
-    std::filesystem::remove_all(c->scratch, ec);
+    std::filesystem::remove_all(c.scratch, ec);
   }
-  done.push_back({c->handle, std::move(c->result)});
+  done.push_back({c.handle, std::move(c.result)});
   children_.erase(it);
-  delete c;
 }
 
 void Supervisor::reap(std::vector<Finished>& done) {
@@ -268,7 +300,7 @@ void Supervisor::reap(std::vector<Finished>& done) {
     if (waitid(P_ALL, 0, &si, WEXITED | WSTOPPED | WNOHANG | WNOWAIT) != 0) return;
     if (si.si_pid == 0) return;
     if (children_.count(si.si_pid)) {
-      finish(si.si_pid, si.si_code, si.si_status, done);
+      finish(si.si_pid, si.si_code, done);
       continue;
     }
     // Someone else's child is first in line; look at ours one by one.
@@ -277,19 +309,18 @@ void Supervisor::reap(std::vector<Finished>& done) {
     for (pid_t pid : ours) {
       memset(&si, 0, sizeof si);
       if (waitid(P_PID, pid, &si, WEXITED | WSTOPPED | WNOHANG | WNOWAIT) == 0 && si.si_pid == pid)
-        finish(pid, si.si_code, si.si_status, done);
+        finish(pid, si.si_code, done);
     }
     return;
   }
 }
 
-void Supervisor::expire(std::vector<Finished>& done) {
-  (void)done;
+void Supervisor::expire() {
   auto now = Clock::now();
   for (auto& [pid, c] : children_) {
     if (c->has_deadline && !c->result.timed_out && now >= c->deadline) {
       c->result.timed_out = true;
-      kill(-pid, SIGKILL);
+      kill_program(pid);
     }
   }
 }
@@ -300,12 +331,13 @@ std::vector<Supervisor::Finished> Supervisor::wait(double max_seconds) {
   reap(done);
   if (!done.empty() || children_.empty()) return done;
 
+  max_seconds = std::min(max_seconds, kMaxTimeoutSeconds);
   int timeout_ms = max_seconds < 0 ? -1 : static_cast<int>(max_seconds * 1000 + 0.999);
   auto now = Clock::now();
   for (auto& [pid, c] : children_) {
     if (!c->has_deadline || c->result.timed_out) continue;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(c->deadline - now).count() + 1;
-    left = std::max<long long>(left, 0);
+    left = std::clamp<long long>(left, 0, static_cast<long long>(kMaxTimeoutSeconds * 1000));
     if (timeout_ms < 0 || left < timeout_ms) timeout_ms = static_cast<int>(left);
   }
 
@@ -317,7 +349,7 @@ std::vector<Supervisor::Finished> Supervisor::wait(double max_seconds) {
     for (int fd : {c->out_fd, c->err_fd}) {
       if (fd < 0) continue;
       fds.push_back({fd, POLLIN, 0});
-      owners.push_back(c);
+      owners.push_back(c.get());
     }
   }
   if (!g_interrupt) {
@@ -343,7 +375,9 @@ std::vector<Supervisor::Finished> Supervisor::wait(double max_seconds) {
         if (fds[i].revents) read_output(*owners[i], fds[i].fd);
     }
   }
-  expire(done);
+  // What ended by itself is collected before any deadline is enforced.
+  reap(done);
+  expire();
   reap(done);
   return done;
 }
@@ -352,7 +386,7 @@ std::vector<Supervisor::Finished> Supervisor::kill_all() {
   std::vector<Finished> done;
   done.swap(failed_);
   for (auto& [pid, c] : children_) {
-    kill(-pid, SIGKILL);
+    kill_program(pid);
     c->result.interrupted = true;
   }
   while (!children_.empty()) {
@@ -360,11 +394,8 @@ std::vector<Supervisor::Finished> Supervisor::kill_all() {
     siginfo_t si;
     memset(&si, 0, sizeof si);
     if (waitid(P_PID, pid, &si, WEXITED | WNOWAIT) != 0 && errno == EINTR) continue;
-    finish(pid, si.si_code, si.si_status, done);
-    if (children_.count(pid)) {  // not ours to wait for after all; give up on it
-      delete children_[pid];
-      children_.erase(pid);
-    }
+    finish(pid, si.si_code, done);
+    children_.erase(pid);  // still there: not ours to wait for after all
   }
   return done;
 }
@@ -386,10 +417,9 @@ std::string signal_name(int sig) {
       "SIGTTIN", "SIGTTOU", "SIGURG",    "SIGXCPU", "SIGXFSZ",   "SIGVTALRM", "SIGPROF",
       "SIGWINCH", "SIGPOLL", "SIGPWR",   "SIGSYS"};
   if (sig > 0 && sig < static_cast<int>(sizeof names / sizeof names[0])) return names[sig];
-  if (sig >= SIGRTMIN && sig <= SIGRTMAX) {
-    int off = sig - SIGRTMIN;
-    return off == 0 ? "SIGRTMIN" : "SIGRTMIN+" + std::to_string(off);
-  }
+  // Above 31 the names depend on the C library (which keeps some real-time
+  // signals for itself) and, under an emulator, the number is the host's:
+  // only the number is certain.
   return "signal " + std::to_string(sig);
 }
 

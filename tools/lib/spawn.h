@@ -11,10 +11,15 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace posixrt {
+
+// Longer timeouts are taken as this many seconds (more than eleven days):
+// any run is over by then, and deadlines stay far from the clock's range.
+constexpr double kMaxTimeoutSeconds = 1e6;
 
 struct SpawnRequest {
   std::vector<std::string> argv;          // argv[0] is the path (or the emulator)
@@ -40,7 +45,8 @@ RunResult run_one(const SpawnRequest&);
 
 // Runs many programs at once from one thread: start() them, then call wait()
 // until it has handed back every one. Only one Supervisor may exist at a time,
-// since it owns the process's SIGCHLD disposition while it lives.
+// since it owns the process's SIGCHLD disposition while it lives: making a
+// second one ends the process with a message.
 class Supervisor {
  public:
   struct Finished {
@@ -49,7 +55,8 @@ class Supervisor {
   };
 
   // With catch_interrupts, SIGINT, SIGTERM and SIGHUP no longer end the process;
-  // interrupted() then tells which arrived and wait() returns early.
+  // interrupted() then tells which arrived and wait() returns early. One that
+  // we were started with ignored stays ignored.
   explicit Supervisor(bool catch_interrupts = false);
   ~Supervisor();
   Supervisor(const Supervisor&) = delete;
@@ -58,6 +65,10 @@ class Supervisor {
   // Returns a handle. A program that cannot be started is not an error here:
   // its result (started == false) comes back from the next wait().
   int start(const SpawnRequest&);
+
+  // A program the caller found it cannot start: its result (started ==
+  // false, start_error == why) comes back from the next wait().
+  int reject(const std::string& why);
 
   // Waits at most max_seconds (negative: until something happens) and returns
   // the programs that finished meanwhile, possibly none.
@@ -75,17 +86,17 @@ class Supervisor {
   struct Child;
   void read_output(Child&, int fd);
   void drain(Child&);
-  void finish(pid_t pid, int how, int status, std::vector<Finished>& done);
+  void finish(pid_t pid, int how, std::vector<Finished>& done);
   void reap(std::vector<Finished>& done);
-  void expire(std::vector<Finished>& done);
+  void expire();
 
-  std::map<pid_t, Child*> children_;
+  std::map<pid_t, std::unique_ptr<Child>> children_;
   std::vector<Finished> failed_;
   int next_handle_ = 1;
   bool catch_interrupts_;
 };
 
-// Name of a signal ("SIGSEGV"), or "signal N" when it has none.
+// Name of a signal ("SIGSEGV"), or "signal N" above 31 and when it has none.
 std::string signal_name(int sig);
 
 }  // namespace posixrt

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <math.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,9 @@ TEST(RunOne, EachWayOfEndingIsTellable) {
       {"fake/6-1", -1, SIGKILL, 0, true, ""},
       {"fake/7-1", -1, SIGSEGV, 0, false, "about to crash\n"},
       {"fake/8-1", -1, SIGKILL, SIGTSTP, false, ""},
+      // Moved itself out of the group it was started in; still killed.
+      {"fake/12-1", -1, SIGKILL, 0, true, ""},
+      {"fake/14-1", -1, SIGRTMIN + 3, 0, false, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
@@ -74,6 +78,41 @@ TEST(RunOne, EachWayOfEndingIsTellable) {
     EXPECT_EQ(r.out, c.out);
     EXPECT_LT(r.seconds, 5);
     EXPECT_TRUE(group_gone(r.pid));
+  }
+}
+
+TEST(RunOne, HugeTimeoutsAreNoTimeoutAtAll) {
+  for (double t : {1e7, 1e10, 1e300, HUGE_VAL}) {
+    SCOPED_TRACE(t);
+    RunResult r = run_fake("fake/1-1", t);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_status, 0);
+  }
+}
+
+TEST(RunOne, TimedOutOnlyWhenTheKillEndedIt) {
+  // Deadlines set around the moment the program ends by itself: whichever
+  // comes first, a program that exited was not timed out, and one that was
+  // timed out died by the kill.
+  for (int i = 0; i < 40; ++i) {
+    double timeout = 0.0005 * (1 + i % 8);
+    SCOPED_TRACE(timeout);
+    RunResult r = run_fake("fake/1-1", timeout);
+    ASSERT_TRUE(r.started);
+    if (r.exited) EXPECT_FALSE(r.timed_out) << "exit status " << r.exit_status;
+    if (r.timed_out) EXPECT_EQ(r.term_signal, SIGKILL);
+  }
+}
+
+TEST(RunOne, KilledWhileStoppedIsStillFinished) {
+  // The stop and the kill come close together; either may be what is seen,
+  // but the program must be handed back, never lost.
+  for (int i = 0; i < 20; ++i) {
+    RunResult r = run_fake("fake/13-1", 30);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.term_signal, SIGKILL);
+    EXPECT_TRUE(r.stop_signal == 0 || r.stop_signal == SIGSTOP) << r.stop_signal;
+    EXPECT_TRUE(gone(r.pid));
   }
 }
 
@@ -182,10 +221,64 @@ TEST(Supervisor, RunsManyAtOnceAndKillAllLeavesNothing) {
   EXPECT_EQ(sup.running(), 0u);
 }
 
+TEST(Supervisor, InterruptsIgnoredByWhoStartedUsStayIgnored) {
+  struct Case {
+    int sig;
+    void (*inherited)(int);
+    bool caught;  // while the supervisor lives
+  } cases[] = {
+      {SIGHUP, SIG_IGN, false}, {SIGINT, SIG_IGN, false}, {SIGTERM, SIG_IGN, false},
+      {SIGHUP, SIG_DFL, true},  {SIGINT, SIG_DFL, true},  {SIGTERM, SIG_DFL, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sig);
+    struct sigaction set {}, old, now;
+    set.sa_handler = c.inherited;
+    sigaction(c.sig, &set, &old);
+    {
+      Supervisor sup(/*catch_interrupts=*/true);
+      sigaction(c.sig, nullptr, &now);
+      EXPECT_EQ(now.sa_handler != c.inherited, c.caught);
+      // Children start at the defaults all the same.
+      SpawnRequest req;
+      req.argv = {fake("fake/11-1")};
+      sup.start(req);
+      std::vector<Supervisor::Finished> done;
+      while (done.empty()) done = sup.wait();
+      EXPECT_EQ(field(done[0].result.out, "not default"), "");
+    }
+    sigaction(c.sig, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, c.inherited) << "not put back";
+    sigaction(c.sig, &old, nullptr);
+  }
+}
+
+TEST(Supervisor, ASecondOneAtATimeIsRefused) {
+  EXPECT_DEATH(
+      {
+        Supervisor first;
+        Supervisor second;
+      },
+      "a second Supervisor");
+}
+
+TEST(Supervisor, ARejectedProgramComesBackAsNotStarted) {
+  Supervisor sup;
+  int h = sup.reject("not an executable");
+  auto done = sup.wait(0);
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0].handle, h);
+  EXPECT_FALSE(done[0].result.started);
+  EXPECT_EQ(done[0].result.start_error, "not an executable");
+}
+
 TEST(SignalName, NamesAndNumbers) {
   EXPECT_EQ(signal_name(SIGSEGV), "SIGSEGV");
   EXPECT_EQ(signal_name(SIGTSTP), "SIGTSTP");
-  EXPECT_EQ(signal_name(SIGRTMIN + 2), "SIGRTMIN+2");
+  EXPECT_EQ(signal_name(SIGSYS), "SIGSYS");
+  // Above 31 the number alone: the name would be a guess.
+  EXPECT_EQ(signal_name(32), "signal 32");
+  EXPECT_EQ(signal_name(SIGRTMIN + 2), "signal " + std::to_string(SIGRTMIN + 2));
   EXPECT_EQ(signal_name(200), "signal 200");
 }
 

@@ -1,5 +1,6 @@
 #include "target.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -56,18 +57,27 @@ std::optional<Target> parse_target(const std::string& text, const std::string& t
   return t;
 }
 
-std::optional<Target> read_target(const std::string& tree, std::string* error) {
+std::optional<Target> read_target(const std::string& given_tree, std::string* error) {
+  // Programs start in a scratch directory of their own, so a path relative to
+  // where we were started would name nothing there.
+  std::error_code ec;
+  std::string tree = given_tree;
+  auto absolute = std::filesystem::absolute(given_tree, ec);
+  if (!ec) tree = absolute.lexically_normal().string();
+  while (tree.size() > 1 && tree.back() == '/') tree.pop_back();
   std::string path = tree + "/posixrt-target.txt";
   std::ifstream f(path);
   if (!f) {
-    if (error) *error = path + ": cannot be read (is " + tree + " a configured build tree?)";
+    if (error)
+      *error = given_tree + "/posixrt-target.txt: cannot be read (is " + given_tree +
+               " a configured build tree?)";
     return std::nullopt;
   }
   std::stringstream text;
   text << f.rdbuf();
   std::string why;
   auto t = parse_target(text.str(), tree, &why);
-  if (!t && error) *error = path + ": " + why;
+  if (!t && error) *error = given_tree + "/posixrt-target.txt: " + why;
   return t;
 }
 

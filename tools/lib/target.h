@@ -21,8 +21,9 @@ struct Target {
   std::string faultlib;               // the fault-injection library built for the target
 };
 
-// Reads <tree>/posixrt-target.txt. On failure returns nothing and says why in
-// *error.
+// Reads <tree>/posixrt-target.txt. Every path of the result is absolute, even
+// from a relative tree or relative lines. On failure returns nothing and says
+// why in *error.
 std::optional<Target> read_target(const std::string& tree, std::string* error);
 
 // Parses the text of a posixrt-target.txt (tree is used for relative paths

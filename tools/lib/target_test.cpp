@@ -1,6 +1,10 @@
 #include "target.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace posixrt {
 namespace {
@@ -37,6 +41,29 @@ TEST(Target, RelativePathsAreTakenFromTheTreeAndTheEmulatorCanBeReplaced) {
   EXPECT_EQ(launch_command(*t, "/p").argv, (std::vector<std::string>{"qemu-arm", "-L", "/sys", "root", "/p"}));
   set_emulator(*t, "");
   EXPECT_TRUE(t->emulator.empty());
+}
+
+TEST(Target, ARelativeTreeOrRelativeLinesGiveAbsolutePaths) {
+  // Programs run in a scratch directory, so nothing may stay relative to ours.
+  namespace fs = std::filesystem;
+  fs::path base = fs::temp_directory_path() / ("posixrt-target-test-" + std::to_string(getpid()));
+  fs::create_directories(base / "t");
+  std::ofstream(base / "t/posixrt-target.txt")
+      << "target x\nlibc musl\nemulator \nsuite suite\nfaultlib lib/f.so\n";
+  char here[4096];
+  ASSERT_TRUE(getcwd(here, sizeof here));
+  ASSERT_EQ(chdir(base.c_str()), 0);
+  std::string err;
+  for (const char* tree : {"t", "./t/", "t/../t"}) {
+    SCOPED_TRACE(tree);
+    auto t = read_target(tree, &err);
+    ASSERT_TRUE(t) << err;
+    EXPECT_EQ(t->tree, (base / "t").string());
+    EXPECT_EQ(program_path(*t, "kill/4-1"), (base / "t/suite/kill/4-1").string());
+    EXPECT_EQ(t->faultlib, (base / "t/lib/f.so").string());
+  }
+  ASSERT_EQ(chdir(here), 0);
+  fs::remove_all(base);
 }
 
 TEST(Target, MissingTargetOrSuiteIsAnError) {

@@ -83,4 +83,11 @@ std::vector<Difference> differences(const Baseline& b, const std::vector<Record>
   return out;
 }
 
+std::string difference_line(const Difference& d) {
+  const char* label = d.got == Verdict::Pass        ? "newly passing: "
+                      : d.expected == Verdict::Pass ? "newly failing: "
+                                                    : "changed: ";
+  return label + d.id + " expected " + verdict_name(d.expected) + ", got " + verdict_name(d.got);
+}
+
 }  // namespace posixrt

@@ -33,4 +33,9 @@ struct Difference {
 // differences: an interrupted run fails by its own exit status).
 std::vector<Difference> differences(const Baseline&, const std::vector<Record>&);
 
+// One line (no newline) for a difference: "newly passing: ID expected X, got
+// PASS" when it now passes, "newly failing: ID expected PASS, got Y" when it
+// was expected to pass, otherwise "changed: ID expected X, got Y".
+std::string difference_line(const Difference&);
+
 }  // namespace posixrt

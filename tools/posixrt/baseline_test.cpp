@@ -64,5 +64,21 @@ TEST(Baseline, DifferencesBothWaysButNotTestsNotRun) {
   EXPECT_EQ(d[1].got, Verdict::Fail);
 }
 
+TEST(Baseline, EachDifferenceIsLabelledByWhereItWent) {
+  struct Case {
+    Verdict expected, got;
+    const char* line;
+  } cases[] = {
+      {Verdict::Fail, Verdict::Pass, "newly passing: a/1-1 expected FAIL, got PASS"},
+      {Verdict::Unresolved, Verdict::Pass, "newly passing: a/1-1 expected UNRESOLVED, got PASS"},
+      {Verdict::Pass, Verdict::Fail, "newly failing: a/1-1 expected PASS, got FAIL"},
+      {Verdict::Pass, Verdict::Unsupported, "newly failing: a/1-1 expected PASS, got UNSUPPORTED"},
+      {Verdict::Fail, Verdict::Unresolved, "changed: a/1-1 expected FAIL, got UNRESOLVED"},
+      {Verdict::Unresolved, Verdict::Fail, "changed: a/1-1 expected UNRESOLVED, got FAIL"},
+      {Verdict::Unsupported, Verdict::Fail, "changed: a/1-1 expected UNSUPPORTED, got FAIL"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(difference_line({"a/1-1", c.expected, c.got}), c.line);
+}
+
 }  // namespace
 }  // namespace posixrt

@@ -90,7 +90,8 @@ std::vector<std::string> discover_programs(const std::string& suite_dir) {
     for (const auto& file : fs::directory_iterator(dir.path(), ec)) {
       std::string name = file.path().filename();
       if (!std::regex_match(name, name_form) || !file.is_regular_file()) continue;
-      if (access(file.path().c_str(), X_OK) != 0) continue;
+      // The name alone decides: a program that lost its execute bit is still
+      // a test, and its start failure says what is wrong with it.
       ids.push_back(interface + "/" + name);
     }
   }

@@ -1,7 +1,12 @@
 #include "cli.h"
 
+#include <climits>
+#include <cmath>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+
+#include "spawn.h"
 
 namespace posixrt {
 
@@ -55,7 +60,8 @@ bool to_number(const std::string& s, double* out) {
 
 std::string parse_command_line(const std::vector<std::string>& args, Options* out) {
   Options o;
-  if (args.empty()) return "no command given; accepted: run, matrix, list, compare, check-catalogue";
+  if (args.empty())
+    return "posixrt: no command given; accepted: run, matrix, list, compare, check-catalogue";
   o.command = args[0];
   if (o.command == "-h" || o.command == "--help" || o.command == "help") {
     o.command = "help";
@@ -64,7 +70,7 @@ std::string parse_command_line(const std::vector<std::string>& args, Options* ou
   }
   if (o.command != "run" && o.command != "matrix" && o.command != "list" &&
       o.command != "compare" && o.command != "check-catalogue")
-    return "unknown command '" + o.command +
+    return "posixrt: unknown command '" + o.command +
            "'; accepted: run, matrix, list, compare, check-catalogue";
 
   bool is_matrix = o.command == "matrix";
@@ -72,6 +78,9 @@ std::string parse_command_line(const std::vector<std::string>& args, Options* ou
   bool is_run = only_run || is_matrix;  // options that start programs
   bool takes_tree = o.command != "compare";
   bool options_done = false;
+  char max_buf[32];
+  snprintf(max_buf, sizeof max_buf, "%.0f", kMaxTimeoutSeconds);
+  const std::string max_seconds = max_buf;
   for (std::size_t i = 1; i < args.size(); ++i) {
     std::string a = args[i];
     if (options_done || a.empty() || a[0] != '-' || a == "-") {
@@ -100,17 +109,19 @@ std::string parse_command_line(const std::vector<std::string>& args, Options* ou
     auto positive_int = [&](int* field, int min) -> std::string {
       if (!need_value()) return missing();
       double d;
-      if (!to_number(value, &d) || d != static_cast<int>(d) || d < min)
-        return "option " + name + ": '" + value + "' is not a whole number of at least " +
-               std::to_string(min);
+      // In range before the cast: a cast of a double beyond int is undefined.
+      if (!to_number(value, &d) || !(d >= min && d <= INT_MAX) || d != std::floor(d))
+        return "option " + name + ": '" + value + "' is not a whole number from " +
+               std::to_string(min) + " to " + std::to_string(INT_MAX);
       *field = static_cast<int>(d);
       return "";
     };
     auto positive_real = [&](double* field) -> std::string {
       if (!need_value()) return missing();
       double d;
-      if (!to_number(value, &d) || !(d > 0))
-        return "option " + name + ": '" + value + "' is not a number greater than 0";
+      if (!to_number(value, &d) || !(d > 0 && d <= kMaxTimeoutSeconds))
+        return "option " + name + ": '" + value + "' is not a number greater than 0 and at most " +
+               max_seconds;
       *field = d;
       return "";
     };
@@ -169,6 +180,13 @@ std::string parse_command_line(const std::vector<std::string>& args, Options* ou
              "'; see 'posixrt --help' for the accepted ones";
     }
     if (!err.empty()) return "posixrt " + o.command + ": " + err;
+  }
+  if (o.timeout * o.timeout_multiplier > kMaxTimeoutSeconds) {
+    char buf[128];
+    snprintf(buf, sizeof buf, "--timeout %g times --timeout-multiplier %g", o.timeout,
+             o.timeout_multiplier);
+    return "posixrt " + o.command + ": " + buf + " is more than " + max_seconds +
+           " s; accepted: a product from 0 to " + max_seconds;
   }
   if (o.command == "compare" && o.operands.size() != 2)
     return "posixrt compare: needs exactly two JSON reports, got " +

@@ -60,10 +60,21 @@ TEST(CommandLine, BadInputIsNamedWithWhatIsAccepted) {
     std::vector<std::string> args;
     const char* error;
   } cases[] = {
-      {{}, "no command given; accepted: run, matrix, list, compare, check-catalogue"},
-      {{"walk"}, "unknown command 'walk'; accepted: run, matrix, list, compare, check-catalogue"},
+      {{}, "posixrt: no command given; accepted: run, matrix, list, compare, check-catalogue"},
+      {{"walk"}, "posixrt: unknown command 'walk'; accepted: run, matrix, list, compare, check-catalogue"},
       {{"run", "--jsn", "x"}, "posixrt run: unknown option '--jsn'; see 'posixrt --help'"},
-      {{"run", "-j", "0"}, "posixrt run: option -j: '0' is not a whole number of at least 1"},
+      {{"run", "-j", "0"}, "posixrt run: option -j: '0' is not a whole number from 1 to 2147483647"},
+      // Beyond int: refused before any conversion, naming the largest accepted.
+      {{"run", "-j", "2147483648"}, "posixrt run: option -j: '2147483648' is not a whole number from 1 to 2147483647"},
+      {{"run", "--output-cap", "1e300"}, "posixrt run: option --output-cap: '1e300' is not a whole number from 1 to 2147483647"},
+      {{"run", "--repeat", "nan"}, "posixrt run: option --repeat: 'nan' is not a whole number from 1 to 2147483647"},
+      // Timeouts: finite and at most a million seconds, alone or multiplied.
+      {{"run", "--timeout", "inf"}, "posixrt run: option --timeout: 'inf' is not a number greater than 0 and at most 1000000"},
+      {{"run", "--timeout", "1e10"}, "posixrt run: option --timeout: '1e10' is not a number greater than 0 and at most 1000000"},
+      {{"run", "--timeout", "nan"}, "posixrt run: option --timeout: 'nan' is not a number greater than 0"},
+      {{"matrix", "--timeout-multiplier", "infinity"}, "posixrt matrix: option --timeout-multiplier: 'infinity' is not a number greater than 0 and at most 1000000"},
+      {{"run", "--timeout", "1000", "--timeout-multiplier", "1001"},
+       "posixrt run: --timeout 1000 times --timeout-multiplier 1001 is more than 1000000 s; accepted: a product from 0 to 1000000"},
       {{"run", "--jobs", "two"}, "posixrt run: option --jobs: 'two' is not a whole number"},
       {{"run", "--timeout", "-1"}, "posixrt run: option --timeout: '-1' is not a number greater than 0"},
       {{"run", "--repeat", "1.5"}, "posixrt run: option --repeat: '1.5' is not a whole number"},

@@ -16,6 +16,20 @@ struct Side {
   std::map<std::string, std::string> verdicts;
 };
 
+// Verdicts in the order a run's summary lists them; anything else after.
+int rank(const std::string& verdict) {
+  static const char* const order[] = {"PASS", "FAIL", "UNRESOLVED", "UNSUPPORTED", "NOTRUN"};
+  for (int i = 0; i < 5; ++i)
+    if (verdict == order[i]) return i;
+  return 5;
+}
+
+struct Before {
+  bool operator()(const std::string& a, const std::string& b) const {
+    return rank(a) != rank(b) ? rank(a) < rank(b) : a < b;
+  }
+};
+
 bool load(const std::string& text, const std::string& name, Side* side, std::string* error) {
   JsonValue doc;
   std::string why;
@@ -31,19 +45,20 @@ bool load(const std::string& text, const std::string& name, Side* side, std::str
   side->label = doc.text("target");
   if (!doc.text("libc").empty()) side->label += " (" + doc.text("libc") + ")";
   if (side->label.empty()) side->label = name;
+  std::map<std::string, std::set<std::string, Before>> seen;
   for (const auto& r : records->array) {
     std::string id = r.text("id"), verdict = r.text("verdict");
     if (id.empty() || verdict.empty()) {
       *error = name + ": a record without \"id\" or \"verdict\"";
       return false;
     }
-    // With repeated runs, a test whose runs disagree is shown with each verdict.
-    auto& v = side->verdicts[id];
-    if (v.empty()) {
-      v = verdict;
-    } else if (v.find(verdict) == std::string::npos) {
-      v += "/" + verdict;
-    }
+    seen[id].insert(verdict);
+  }
+  // With repeated runs, a test whose runs disagree is shown with each verdict
+  // once, in one order whatever order the runs came in.
+  for (const auto& [id, set] : seen) {
+    std::string& v = side->verdicts[id];
+    for (const auto& verdict : set) v += (v.empty() ? "" : "/") + verdict;
   }
   return true;
 }

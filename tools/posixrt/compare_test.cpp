@@ -36,6 +36,16 @@ TEST(Compare, RepeatedRunsThatDisagreeShowBothVerdicts) {
   EXPECT_EQ(c.differing, 1);
   EXPECT_NE(c.table.find("PASS/FAIL"), std::string::npos) << c.table;
   EXPECT_NE(c.table.find("x.json"), std::string::npos) << "same target: label by file";
+
+  // The same verdicts in another order, or repeated, are the same result.
+  Comparison same = compare_reports(
+      report("host", "glibc", {{"a/1-1", "PASS"}, {"a/1-1", "FAIL"}, {"a/1-1", "PASS"}}), "x.json",
+      report("host", "glibc", {{"a/1-1", "FAIL"}, {"a/1-1", "PASS"}}), "y.json");
+  EXPECT_EQ(same.differing, 0) << same.table;
+  Comparison three = compare_reports(
+      report("host", "glibc", {{"a/1-1", "UNRESOLVED"}, {"a/1-1", "FAIL"}, {"a/1-1", "PASS"}}),
+      "x.json", report("host", "glibc", {{"a/1-1", "FAIL"}}), "y.json");
+  EXPECT_NE(three.table.find("PASS/FAIL/UNRESOLVED"), std::string::npos) << three.table;
 }
 
 TEST(Compare, UnreadableReportsAreErrors) {

@@ -5,17 +5,28 @@
 
 #include <map>
 
+#include "json.h"
+
 namespace posixrt {
 
-static std::string printable(const std::string& line) {
+// At most max_bytes of a line, cut between characters, as text a terminal
+// shows as it stands: invalid UTF-8 becomes U+FFFD, and controls (C0, DEL
+// and C1, which some terminals obey as commands) and the noncharacters
+// U+FFFE and U+FFFF are shown escaped.
+static std::string printable(const std::string& line, std::size_t max_bytes) {
+  std::string s = utf8_prefix(valid_utf8(line), max_bytes);
   std::string out;
-  for (unsigned char c : line) {
-    if (c < 0x20 || c == 0x7f) {
-      char buf[8];
-      snprintf(buf, sizeof buf, "\\x%02x", c);
+  for (std::size_t i = 0, len = 1; i < s.size(); i += len) {
+    unsigned cp = code_point_at(s, i, &len);
+    char buf[12];
+    if (cp < 0x20 || cp == 0x7f) {
+      snprintf(buf, sizeof buf, "\\x%02x", cp);
+      out += buf;
+    } else if ((cp >= 0x80 && cp <= 0x9f) || cp == 0xfffe || cp == 0xffff) {
+      snprintf(buf, sizeof buf, "\\u%04x", cp);
       out += buf;
     } else {
-      out += static_cast<char>(c);
+      out.append(s, i, len);
     }
   }
   return out;
@@ -28,7 +39,7 @@ static void first_lines(std::string& o, const char* label, const std::string& te
   while (start < text.size() && shown < limit) {
     auto nl = text.find('\n', start);
     std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-    o += std::string("    ") + label + "| " + printable(line.substr(0, 200)) + "\n";
+    o += std::string("    ") + label + "| " + printable(line, 200) + "\n";
     ++shown;
     if (nl == std::string::npos) break;
     start = nl + 1;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "loadable.h"
 #include "mqueue_leaks.h"
 #include "spawn.h"
 #include "verdict.h"
@@ -30,11 +31,18 @@ std::string host_name() {
 }
 
 std::string check_destination(const std::string& command, const std::string& option,
-                              const std::string& path) {
+                              const std::string& path, bool is_directory) {
   if (path.empty()) return "";
+  std::error_code ec;
+  std::string head = "posixrt " + command + ": " + option + " " + path + ": ";
+  if (is_directory) {
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec))
+      return head + "exists and is not a directory";
+    return "";
+  }
+  if (std::filesystem::is_directory(path, ec)) return head + "is a directory";
   auto parent = std::filesystem::path(path).parent_path();
   if (parent.empty()) parent = ".";
-  std::error_code ec;
   if (!std::filesystem::is_directory(parent, ec))
     return "posixrt " + command + ": " + option + " " + path + ": directory " + parent.string() +
            " does not exist";
@@ -65,6 +73,15 @@ int execute(std::vector<ExecTree>& trees, const ExecSettings& s, const ExecHooks
         estimates.push_back({expected_seconds(id, tree.durations, tree.catalogue), job});
       }
   }
+  // An emulator that cannot load a program reports it as the program's own
+  // ending would be; find those before starting, as the kernel would natively.
+  std::vector<int> machines(trees.size(), -1);
+  for (std::size_t t = 0; t < trees.size(); ++t) {
+    if (trees[t].target.emulator.empty()) continue;
+    std::vector<std::string> paths;
+    for (const auto& id : trees[t].ids) paths.push_back(program_path(trees[t].target, id));
+    machines[t] = usual_machine(paths);
+  }
   std::size_t jobs = s.jobs > 0 ? s.jobs : estimates.size();
   Schedule schedule(std::move(estimates), s.mqueue_jobs);
   std::map<int, Job> by_handle;
@@ -76,7 +93,7 @@ int execute(std::vector<ExecTree>& trees, const ExecSettings& s, const ExecHooks
       schedule.finished(job);
       ExecTree& tree = trees[job.tree];
       Record r = blank_record(job, tree.catalogue);
-      Judgement j = judge(f.result, s.timeout, interrupt);
+      Judgement j = judge(f.result, s.timeout, interrupt, !tree.target.emulator.empty());
       r.verdict = j.verdict;
       r.reason = j.reason;
       r.exit_status = f.result.exited ? f.result.exit_status : -1;
@@ -120,13 +137,16 @@ int execute(std::vector<ExecTree>& trees, const ExecSettings& s, const ExecHooks
         const Job* job = schedule.next();
         if (!job) break;
         const Target& target = trees[job->tree].target;
-        Launch l = launch_command(target, program_path(target, job->id));
+        std::string program = program_path(target, job->id);
+        std::string unloadable =
+            target.emulator.empty() ? "" : cannot_load(program, machines[job->tree]);
+        Launch l = launch_command(target, program);
         SpawnRequest req;
         req.argv = l.argv;
         req.env = l.env;
         req.timeout_seconds = s.timeout;
         req.output_cap = s.output_cap;
-        int handle = sup.start(req);
+        int handle = unloadable.empty() ? sup.start(req) : sup.reject(unloadable);
         by_handle[handle] = *job;
         starting[handle] = Clock::now();
         if (hooks.started) hooks.started(job->tree, *job);

@@ -32,6 +32,24 @@ std::string valid_utf8(const std::string& s) {
   return out;
 }
 
+unsigned code_point_at(const std::string& valid, std::size_t i, std::size_t* len) {
+  unsigned char c = valid[i];
+  *len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+  if (i + *len > valid.size()) *len = valid.size() - i;  // not valid after all; keep going
+  if (*len == 1) return c;
+  unsigned cp = c & (0x7f >> *len);
+  for (std::size_t k = 1; k < *len; ++k) cp = (cp << 6) | (valid[i + k] & 0x3f);
+  return cp;
+}
+
+std::string utf8_prefix(const std::string& valid, std::size_t max_bytes) {
+  if (valid.size() <= max_bytes) return valid;
+  std::size_t end = max_bytes;
+  // Back off the continuation bytes of a character cut in two.
+  while (end > 0 && (static_cast<unsigned char>(valid[end]) >> 6) == 2) --end;
+  return valid.substr(0, end);
+}
+
 std::string json_string(const std::string& raw) {
   std::string s = valid_utf8(raw);
   std::string out = "\"";

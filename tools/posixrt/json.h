@@ -15,6 +15,14 @@ std::string json_string(const std::string&);
 // Replaces invalid UTF-8 with U+FFFD.
 std::string valid_utf8(const std::string&);
 
+// For text that valid_utf8 has been through: the code point of the character
+// starting at valid[i], with its length in bytes in *len.
+unsigned code_point_at(const std::string& valid, std::size_t i, std::size_t* len);
+
+// The longest start of such text that has at most max_bytes bytes and ends
+// on a character boundary.
+std::string utf8_prefix(const std::string& valid, std::size_t max_bytes);
+
 struct JsonValue {
   enum Kind { Null, Bool, Number, String, Array, Object } kind = Null;
   bool boolean = false;

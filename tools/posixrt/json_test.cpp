@@ -33,6 +33,25 @@ TEST(Json, InvalidUtf8BecomesReplacementCharacters) {
   for (const auto& c : cases) EXPECT_EQ(valid_utf8(c.in), c.out);
 }
 
+TEST(Json, PrefixesEndBetweenCharacters) {
+  const std::string e = "\xc3\xa9", euro = "\xe2\x82\xac", face = "\xf0\x9f\x98\x80";
+  struct Case {
+    std::string in;
+    std::size_t max;
+    std::string out;
+  } cases[] = {
+      {e + e + e, 3, e},         {e + e + e, 4, e + e},   {e + e + e, 6, e + e + e},
+      {e + e + e, 100, e + e + e}, {euro, 2, ""},          {"a" + euro, 3, "a"},
+      {"a" + face, 4, "a"},      {"a" + face, 5, "a" + face}, {"abc", 2, "ab"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8_prefix(c.in, c.max), c.out) << c.in << " " << c.max;
+  std::size_t len = 0;
+  EXPECT_EQ(code_point_at("x" + face, 1, &len), 0x1f600u);
+  EXPECT_EQ(len, 4u);
+  EXPECT_EQ(code_point_at(euro, 0, &len), 0x20acu);
+  EXPECT_EQ(len, 3u);
+}
+
 TEST(Json, ParsesDocumentsAndRejectsBrokenOnes) {
   JsonValue v;
   std::string err;

@@ -16,19 +16,11 @@ bool mqueue_fs_mounted(const std::string& dir) {
 }
 
 bool name_holds_pid(const std::string& name, pid_t pid) {
-  std::string want = std::to_string(pid);
-  std::size_t i = 0;
-  while (i < name.size()) {
-    if (!isdigit(static_cast<unsigned char>(name[i]))) {
-      ++i;
-      continue;
-    }
-    std::size_t j = i;
-    while (j < name.size() && isdigit(static_cast<unsigned char>(name[j]))) ++j;
-    if (name.compare(i, j - i, want) == 0 && j - i == want.size()) return true;
-    i = j;
-  }
-  return false;
+  auto underscore = name.rfind('_');
+  if (underscore == std::string::npos) return false;
+  std::string tail = name.substr(underscore + 1);
+  if (tail.empty() || tail.find_first_not_of("0123456789") != std::string::npos) return false;
+  return tail == std::to_string(pid);
 }
 
 std::vector<std::string> remove_leaked_queues(const std::string& dir, pid_t pid) {

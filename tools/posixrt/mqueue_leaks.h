@@ -1,7 +1,9 @@
-// Message queues a test left behind. Queue names carry the creating
-// program's process id, so after a test ends, a queue whose name holds its
-// pid (as a whole number) is its leak; it is removed so that the next test
-// does not find the per-user queue budget spent.
+// Message queues a test left behind. By the suite's convention a program's
+// queue names end in "_<pid>": its process id after the last '_', and nothing
+// after it. So after a test ends, a queue whose name ends so is its leak; it
+// is removed so that the next test does not find the per-user queue budget
+// spent. A number elsewhere in the name (an assertion number, another
+// process's id) says nothing about who made it.
 #pragma once
 
 #include <sys/types.h>
@@ -16,11 +18,11 @@ constexpr const char* kMqueueDir = "/dev/mqueue";
 // True when dir is a mounted queue file system (leaks can be seen there).
 bool mqueue_fs_mounted(const std::string& dir = kMqueueDir);
 
-// Whether a queue name contains pid as a whole number ("/mq_open_12-1_4321"
-// holds 4321 and 12, not 432).
+// Whether the part of a queue name after its last '_' is pid, exactly
+// ("mq_open_12-1_4321" holds 4321, not 12 nor 432).
 bool name_holds_pid(const std::string& name, pid_t pid);
 
-// Removes the queues in dir whose names hold pid; returns their names ("/x").
+// Removes the queues in dir whose names end in "_<pid>"; returns their names ("/x").
 std::vector<std::string> remove_leaked_queues(const std::string& dir, pid_t pid);
 
 }  // namespace posixrt

@@ -11,7 +11,22 @@ static std::string xml_text(const std::string& raw) {
   std::string s = valid_utf8(raw);
   std::string out;
   out.reserve(s.size());
-  for (unsigned char c : s) {
+  for (std::size_t i = 0, len = 1; i < s.size(); i += len) {
+    unsigned cp = code_point_at(s, i, &len);
+    if (len > 1) {
+      // Well-formed UTF-8 that XML refuses, U+FFFE and U+FFFF (the surrogates
+      // never get past valid_utf8), or discourages, the C1 controls: shown as
+      // their escapes.
+      if (cp == 0xfffe || cp == 0xffff || (cp >= 0x80 && cp <= 0x9f)) {
+        char buf[12];
+        snprintf(buf, sizeof buf, "\\u%04x", cp);
+        out += buf;
+      } else {
+        out.append(s, i, len);
+      }
+      continue;
+    }
+    unsigned char c = static_cast<unsigned char>(cp);
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -67,6 +82,9 @@ std::string junit_report(const RunInfo& info, const std::vector<Record>& records
     std::string name = r.id + (r.run > 1 ? " (run " + std::to_string(r.run) + ")" : "");
     o += "    <testcase name=\"" + xml_text(name) + "\" classname=\"" + xml_text(info.target) +
          "." + xml_text(r.interface) + "\" time=\"" + seconds(r.seconds) + "\">\n";
+    // Every testcase carries what it asserts, whatever its outcome.
+    o += "      <properties>\n        <property name=\"assertion\" value=\"" + xml_text(r.assertion) +
+         "\"/>\n      </properties>\n";
     std::string message = r.reason.empty() ? std::string(verdict_name(r.verdict)) : r.reason;
     std::string body = r.assertion + "\n" + how_it_ended(r);
     for (const auto& q : r.leaks) body += "\nleft message queue " + q + " behind (removed)";
@@ -78,7 +96,7 @@ std::string junit_report(const RunInfo& info, const std::vector<Record>& records
            xml_text(body) + "</error>\n";
     else if (r.verdict == Verdict::Unsupported || r.verdict == Verdict::NotRun)
       o += "      <skipped message=\"" + xml_text(std::string(verdict_name(r.verdict)) + ": " + message) +
-           "\"/>\n";
+           "\">" + xml_text(body) + "</skipped>\n";
     if (!r.out.empty()) o += "      <system-out>" + xml_text(r.out) + "</system-out>\n";
     if (!r.err.empty()) o += "      <system-err>" + xml_text(r.err) + "</system-err>\n";
     o += "    </testcase>\n";

@@ -1,3 +1,4 @@
+#include "json.h"
 #include "reports.h"
 #include "spawn.h"
 
@@ -7,7 +8,8 @@ namespace posixrt {
 
 // A TAP description may not carry an unescaped '#' (it starts a directive)
 // or a line break.
-static std::string tap_escape(const std::string& s) {
+static std::string tap_escape(const std::string& raw) {
+  std::string s = valid_utf8(raw);
   std::string out;
   for (char c : s) {
     if (c == '#' || c == '\\') out += '\\';
@@ -16,21 +18,28 @@ static std::string tap_escape(const std::string& s) {
   return out;
 }
 
-// A YAML double-quoted scalar.
-static std::string yaml_string(const std::string& s) {
+// A YAML double-quoted scalar of at most about max_bytes of the text, cut
+// between characters. Invalid UTF-8 becomes U+FFFD; what YAML does not allow
+// unescaped (C0 and C1 controls, DEL, U+FFFE, U+FFFF) is escaped.
+static std::string yaml_string(const std::string& raw, std::size_t max_bytes = std::string::npos) {
+  std::string s = utf8_prefix(valid_utf8(raw), max_bytes);
   std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
+  for (std::size_t i = 0, len = 1; i < s.size(); i += len) {
+    unsigned cp = code_point_at(s, i, &len);
+    char buf[12];
+    if (cp == '"' || cp == '\\') {
       out += '\\';
-      out += static_cast<char>(c);
-    } else if (c == '\n') {
+      out += static_cast<char>(cp);
+    } else if (cp == '\n') {
       out += "\\n";
-    } else if (c < 0x20 || c == 0x7f) {
-      char buf[8];
-      snprintf(buf, sizeof buf, "\\x%02x", c);
+    } else if (cp < 0x20 || (cp >= 0x7f && cp <= 0x9f)) {
+      snprintf(buf, sizeof buf, "\\x%02x", cp);
+      out += buf;
+    } else if (cp == 0xfffe || cp == 0xffff) {
+      snprintf(buf, sizeof buf, "\\u%04x", cp);
       out += buf;
     } else {
-      out += static_cast<char>(c);
+      out.append(s, i, len);
     }
   }
   return out + "\"";
@@ -50,17 +59,21 @@ std::string tap_point(std::size_t number, const Record& r) {
     line += " # SKIP " + tap_escape(std::string(verdict_name(r.verdict)) +
                                     (r.reason.empty() ? "" : ": " + r.reason));
   line += "\n";
-  if (r.verdict == Verdict::Pass && r.leaks.empty()) return line;
   char secs[32];
   snprintf(secs, sizeof secs, "%.3f", r.seconds);
   line += "  ---\n";
   line += "  verdict: " + std::string(verdict_name(r.verdict)) + "\n";
   line += "  assertion: " + yaml_string(r.assertion) + "\n";
+  if (r.verdict == Verdict::Pass && r.leaks.empty()) {
+    // A pass says what held, and no more.
+    line += "  seconds: " + std::string(secs) + "\n  ...\n";
+    return line;
+  }
   if (!r.reason.empty()) line += "  reason: " + yaml_string(r.reason) + "\n";
   line += "  ended: " + yaml_string(how_it_ended(r)) + "\n";
   line += "  seconds: " + std::string(secs) + "\n";
-  if (!r.out.empty()) line += "  stdout: " + yaml_string(r.out.substr(0, 2000)) + "\n";
-  if (!r.err.empty()) line += "  stderr: " + yaml_string(r.err.substr(0, 2000)) + "\n";
+  if (!r.out.empty()) line += "  stdout: " + yaml_string(r.out, 2000) + "\n";
+  if (!r.err.empty()) line += "  stderr: " + yaml_string(r.err, 2000) + "\n";
   if (!r.leaks.empty()) {
     line += "  leaks:\n";
     for (const auto& q : r.leaks) line += "    - " + yaml_string(q) + "\n";

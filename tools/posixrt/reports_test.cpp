@@ -92,7 +92,8 @@ TEST(JunitReport, MapsVerdictsAndPassesTheFormatCheck) {
   EXPECT_NE(xml.find("<failure message=\"died by SIGSEGV (11)\" type=\"FAIL\">"), std::string::npos);
   EXPECT_NE(xml.find("<error message=\"unexpected exit status 3\" type=\"UNRESOLVED\">"),
             std::string::npos);
-  EXPECT_NE(xml.find("<skipped message=\"UNSUPPORTED: exit status 4\"/>"), std::string::npos);
+  EXPECT_NE(xml.find("<skipped message=\"UNSUPPORTED: exit status 4\">Something about"),
+            std::string::npos);
   EXPECT_NE(xml.find("<skipped message=\"NOTRUN: not started"), std::string::npos);
   EXPECT_NE(xml.find("tests=\"5\" failures=\"1\" errors=\"1\" skipped=\"2\""), std::string::npos);
   for (unsigned char c : xml) EXPECT_TRUE(c >= 0x20 || c == '\n') << "control byte " << int(c);
@@ -103,6 +104,65 @@ TEST(JunitReport, MapsVerdictsAndPassesTheFormatCheck) {
   if (system("python3 -c '' 2>/dev/null") != 0) GTEST_SKIP() << "python3 is not installed";
   EXPECT_EQ(system(cmd.c_str()), 0) << xml;
   unlink(path.c_str());
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+TEST(Reports, EveryRecordCarriesItsAssertion) {
+  auto records = sample();
+  std::string xml = junit_report(info(), records);
+  EXPECT_EQ(occurrences(xml, "<property name=\"assertion\" value=\"Something about &lt;"),
+            records.size())
+      << xml;
+  std::string tap;
+  for (std::size_t i = 0; i < records.size(); ++i) tap += tap_point(i + 1, records[i]);
+  EXPECT_EQ(occurrences(tap, "\n  assertion: \"Something about <"), records.size()) << tap;
+  EXPECT_NE(tap.find("ok 1 - a/1-1\n  ---\n  verdict: PASS\n  assertion: "), std::string::npos)
+      << tap;
+}
+
+// Output no XML, YAML or terminal can carry as it stands: U+FFFE, U+FFFF, C1
+// controls (U+0085, U+009B), stray bytes, and long lines of two-byte letters
+// whose cuts fall inside a character.
+TEST(Reports, AwkwardCharactersAreReplacedOrEscapedEverywhere) {
+  Record r = rec("x/1-1", Verdict::Fail, "exit status 1", 1);
+  std::string e = "\xc3\xa9";
+  std::string long_line;
+  for (int i = 0; i < 1001; ++i) long_line += e;  // 2002 bytes: cut at 2000 and at 200
+  r.out = "nonchar \xef\xbf\xbe \xef\xbf\xbf c1 \xc2\x85 \xc2\x9b" "31m bad \xfe\n" + long_line;
+  r.err = long_line.substr(1) + "\n";  // starts mid-character
+  auto clean = [](const std::string& text, const char* where) {
+    EXPECT_EQ(valid_utf8(text), text) << where << ": not valid UTF-8";
+    for (const char* bad : {"\xef\xbf\xbe", "\xef\xbf\xbf", "\xc2\x85", "\xc2\x9b"})
+      EXPECT_EQ(text.find(bad), std::string::npos) << where;
+  };
+
+  std::string xml = junit_report(info(), {r});
+  clean(xml, "junit");
+  EXPECT_NE(xml.find("nonchar \\ufffe \\uffff"), std::string::npos) << xml.substr(0, 2000);
+  std::string path = "/tmp/posixrt-junit-awkward-" + std::to_string(getpid()) + ".xml";
+  ASSERT_EQ(write_file_atomically(path, xml), "");
+  if (system("python3 -c '' 2>/dev/null") == 0) {
+    std::string cmd = "python3 " POSIXRT_TOOLS_SOURCE "/tests/check_junit.py " + path;
+    EXPECT_EQ(system(cmd.c_str()), 0);
+  }
+  unlink(path.c_str());
+
+  std::string tap = tap_header(1) + tap_point(1, r);
+  clean(tap, "tap");
+  EXPECT_EQ(check_tap14(tap), "") << tap;
+  EXPECT_NE(tap.find("c1 \\x85 \\x9b31m bad \xef\xbf\xbd\\n"), std::string::npos) << tap;
+
+  std::string entry = problem_entry(r);
+  clean(entry, "console");
+  EXPECT_NE(entry.find("c1 \\u0085 \\u009b31m bad \xef\xbf\xbd\n"), std::string::npos) << entry;
+  std::string hundred;
+  for (int i = 0; i < 100; ++i) hundred += e;
+  EXPECT_NE(entry.find("out | " + hundred + "\n"), std::string::npos) << entry;
 }
 
 TEST(TapReport, IsTap14WithSkipsAndDiagnostics) {

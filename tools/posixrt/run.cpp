@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <tuple>
 
 #include "baseline.h"
 #include "catalogue.h"
@@ -48,9 +49,10 @@ int run_command(const Options& opt) {
     fprintf(stderr, "posixrt run: baseline %s\n", error.c_str());
     return 2;
   }
-  for (auto [option, path] : {std::pair<const char*, std::string>{"--json", opt.json},
-                              {"--junit", opt.junit}}) {
-    std::string why = check_destination("run", option, path);
+  for (auto [option, path, is_dir] : {std::tuple<const char*, std::string, bool>{"--json", opt.json, false},
+                                      {"--junit", opt.junit, false},
+                                      {"--log-dir", opt.log_dir, true}}) {
+    std::string why = check_destination("run", option, path, is_dir);
     if (!why.empty()) {
       fprintf(stderr, "%s\n", why.c_str());
       return 2;
@@ -145,12 +147,7 @@ int run_command(const Options& opt) {
   bool bad = !unstable.empty();
   if (!opt.baseline.empty()) {
     auto diffs = differences(baseline, records);
-    for (const auto& d : diffs) {
-      bool worse = d.expected == Verdict::Pass || d.got == Verdict::Fail ||
-                   (d.got == Verdict::Unresolved && d.expected != Verdict::Fail);
-      tail += std::string(worse ? "newly failing: " : "newly passing: ") + d.id + " expected " +
-              verdict_name(d.expected) + ", got " + verdict_name(d.got) + "\n";
-    }
+    for (const auto& d : diffs) tail += difference_line(d) + "\n";
     tail += diffs.empty() ? "every verdict matches the baseline " + opt.baseline + "\n"
                           : std::to_string(diffs.size()) + " verdict(s) differ from the baseline " +
                                 opt.baseline + "\n";

@@ -29,8 +29,9 @@ std::string slurp(const std::string& path) {
   return s.str();
 }
 
-RunResult posixrt(std::vector<std::string> args) {
+RunResult posixrt(std::vector<std::string> args, const std::string& cwd = "") {
   SpawnRequest req;
+  req.cwd = cwd;
   req.argv = {POSIXRT_BINARY};
   req.argv.insert(req.argv.end(), args.begin(), args.end());
   req.timeout_seconds = 60;
@@ -91,6 +92,9 @@ TEST(Runner, EachMisbehaviourGivesOneRecordWithTheRightVerdictAndNothingLeft) {
       {"fake/10-1", "PASS", ""},
       {"mq_fake/1-1", "PASS", ""},
       {"fake/11-1", "PASS", ""},
+      {"fake/12-1", "UNRESOLVED", "timed out after 2 s; killed with its process group"},
+      {"fake/13-1", "FAIL", ""},  // stopped, or killed before the stop was seen
+      {"fake/14-1", "FAIL", "died by signal "},
   };
   EXPECT_EQ(records.size(), std::size(wants));
   for (const auto& w : wants) {
@@ -129,7 +133,7 @@ TEST(Runner, EachMisbehaviourGivesOneRecordWithTheRightVerdictAndNothingLeft) {
             std::string::npos)
       << r.out;
   EXPECT_EQ(r.out.find(" fake/1-1"), std::string::npos) << "a PASS is not listed";
-  EXPECT_NE(r.out.find("12 tests on fake (glibc)"), std::string::npos);
+  EXPECT_NE(r.out.find("15 tests on fake (glibc)"), std::string::npos);
 
   if (system("python3 -c '' 2>/dev/null") == 0) {
     std::string cmd = "python3 " POSIXRT_TOOLS_SOURCE "/tests/check_junit.py " + junit;
@@ -148,9 +152,10 @@ TEST(Runner, ProgramsStartCleanWhateverTheRunnersInheritedState) {
   sigaddset(&block, SIGCHLD);
   sigaddset(&block, SIGINT);
   sigprocmask(SIG_BLOCK, &block, &old_mask);
-  struct sigaction ignore {}, old_usr1;
+  struct sigaction ignore {}, old_usr1, old_hup;
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGUSR1, &ignore, &old_usr1);
+  sigaction(SIGHUP, &ignore, &old_hup);  // as under nohup: the runner keeps it ignored
   std::string json = temp_path("clean.json");
   std::string cmd = std::string(POSIXRT_BINARY) + " run --no-record-durations --tree " + kTree +
                     " --json " + json + " fake/11-1 >/dev/null";
@@ -158,6 +163,7 @@ TEST(Runner, ProgramsStartCleanWhateverTheRunnersInheritedState) {
   int status = pclose(p);
   sigprocmask(SIG_SETMASK, &old_mask, nullptr);
   sigaction(SIGUSR1, &old_usr1, nullptr);
+  sigaction(SIGHUP, &old_hup, nullptr);
   EXPECT_EQ(status, 0);
 
   JsonValue doc = load_report(json);
@@ -269,6 +275,12 @@ TEST(Runner, BadInputIsAOneLineErrorAndNothingRuns) {
        "posixrt run: /nonexistent/posixrt-target.txt: cannot be read"},
       {{"run", "--tree", kTree, "--json", "/nonexistent/r.json"},
        "posixrt run: --json /nonexistent/r.json: directory /nonexistent does not exist"},
+      // Found before the run, not after it.
+      {{"run", "--tree", kTree, "--json", json, "--junit", "/tmp"}, "posixrt run: --junit /tmp: is a directory"},
+      {{"run", "--tree", kTree, "--json", "/tmp"}, "posixrt run: --json /tmp: is a directory"},
+      {{"run", "--tree", kTree, "--json", json, "--log-dir", baseline},
+       "posixrt run: --log-dir " + baseline + ": exists and is not a directory"},
+      {{"matrix", "--tree", kTree, "--json", json, "--html", "/tmp"}, "posixrt matrix: --html /tmp: is a directory"},
       {{"run", "--tree", kTree, "--jobs", "0"}, "posixrt run: option --jobs: '0'"},
       {{"list", "--tree", kTree, "fake/99-1"}, "posixrt list: no test matches test id 'fake/99-1'"},
   };
@@ -283,6 +295,74 @@ TEST(Runner, BadInputIsAOneLineErrorAndNothingRuns) {
   unlink(baseline.c_str());
 }
 
+// A tree made up for the test: x/1-1 and x/2-1 pass, x/3-1 is not ELF,
+// x/4-1 is ELF for another machine, x/5-1 passes but is not executable.
+// Its description's paths are relative, as an installed tree's are.
+std::string odd_tree(const std::string& base) {
+  namespace fs = std::filesystem;
+  fs::path suite = fs::path(base) / "odd/suite";
+  fs::create_directories(suite / "x");
+  std::ofstream(fs::path(base) / "odd/posixrt-target.txt")
+      << "target odd\nlibc glibc\nemulator \nsuite suite\nfaultlib \n";
+  std::string catalogue = "# test id\tinterface\tsubsystem\tslow\tassertion\n";
+  for (int i = 1; i <= 5; ++i)
+    catalogue += "x/" + std::to_string(i) + "-1\tx\tsignal\tno\tThe program is odd.\n";
+  std::ofstream(suite / "catalogue.tsv") << catalogue;
+  std::string pass = slurp(kTree + "/suite/fake/1-1");
+  std::string other = pass;
+  other[18] = static_cast<char>(other[18] == 40 ? 62 : 40);
+  other[19] = 0;
+  struct File {
+    const char* name;
+    std::string content;
+    bool executable;
+  } files[] = {{"1-1", pass, true}, {"2-1", pass, true}, {"3-1", "garbage\n", true},
+               {"4-1", other, true}, {"5-1", pass, false}};
+  for (const auto& f : files) {
+    std::ofstream(suite / "x" / f.name, std::ios::binary) << f.content;
+    fs::permissions(suite / "x" / f.name,
+                    f.executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+  }
+  return "odd";
+}
+
+TEST(Runner, RelativeTreesUnloadableAndNonExecutableProgramsAreNamed) {
+  std::string base = temp_path("odd");
+  std::string tree = odd_tree(base);  // relative to base
+  std::string json = temp_path("odd.json");
+  struct Case {
+    std::vector<std::string> extra;
+    std::map<std::string, std::string> reasons;  // id -> the reason starts with this
+  } cases[] = {
+      {{}, {{"x/1-1", ""}, {"x/2-1", ""}, {"x/5-1", "could not be started: "}}},
+      // Under an emulator ("env" runs the host's programs as they are), what
+      // it could not load is found before it is started.
+      {{"--emulator", "env"},
+       {{"x/1-1", ""},
+        {"x/2-1", ""},
+        {"x/3-1", "could not be started: " + base + "/odd/suite/x/3-1: not an ELF file"},
+        {"x/4-1", "could not be started: " + base + "/odd/suite/x/4-1: built for ELF machine "}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extra.empty() ? "natively" : "emulated");
+    std::vector<std::string> args = {"run", "--tree", tree, "--no-record-durations", "--json", json};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    RunResult r = posixrt(args, base);
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    auto records = records_by_id(load_report(json));
+    EXPECT_EQ(records.size(), 5u) << "a program without the execute bit is still a test";
+    for (const auto& [id, reason] : c.reasons) {
+      SCOPED_TRACE(id);
+      EXPECT_EQ(records[id].text("verdict"), reason.empty() ? "PASS" : "UNRESOLVED");
+      EXPECT_EQ(records[id].text("reason").rfind(reason, 0), 0u) << records[id].text("reason");
+    }
+    if (c.extra.empty())
+      EXPECT_NE(records["x/5-1"].text("reason").find("Permission denied"), std::string::npos);
+    unlink(json.c_str());
+  }
+  std::filesystem::remove_all(base);
+}
+
 TEST(Runner, BaselineDecidesTheExitStatus) {
   std::string baseline = temp_path("baseline.txt");
   struct Case {
@@ -295,6 +375,10 @@ TEST(Runner, BaselineDecidesTheExitStatus) {
        1,
        {"newly passing: fake/1-1 expected FAIL, got PASS",
         "newly failing: fake/2-1 expected PASS, got FAIL", "2 verdict(s) differ from the baseline"}},
+      {"fake/2-1 UNRESOLVED\nfake/4-1 FAIL\n",
+       1,
+       {"changed: fake/2-1 expected UNRESOLVED, got FAIL",
+        "changed: fake/4-1 expected FAIL, got UNSUPPORTED", "2 verdict(s) differ from the baseline"}},
   };
   for (const auto& c : cases) {
     std::ofstream(baseline) << c.baseline;

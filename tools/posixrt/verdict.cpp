@@ -31,11 +31,13 @@ static std::string seconds_text(double s) {
   return buf;
 }
 
-static std::string with_number(int sig) {
-  return signal_name(sig) + " (" + std::to_string(sig) + ")";
+static std::string with_number(int sig, bool emulated) {
+  std::string name = signal_name(sig);
+  if (name.rfind("signal ", 0) != 0) return name + " (" + std::to_string(sig) + ")";
+  return emulated ? name + " (as seen by the emulator)" : name;
 }
 
-Judgement judge(const RunResult& r, double timeout_seconds, int interrupt_signal) {
+Judgement judge(const RunResult& r, double timeout_seconds, int interrupt_signal, bool emulated) {
   if (!r.started) return {Verdict::Unresolved, "could not be started: " + r.start_error};
   if (r.interrupted)
     return {Verdict::NotRun, "run interrupted" +
@@ -46,8 +48,8 @@ Judgement judge(const RunResult& r, double timeout_seconds, int interrupt_signal
     return {Verdict::Unresolved, "timed out after " + seconds_text(timeout_seconds) +
                                      " s; killed with its process group"};
   if (r.stop_signal)
-    return {Verdict::Fail, "stopped by " + with_number(r.stop_signal) + "; killed"};
-  if (r.term_signal) return {Verdict::Fail, "died by " + with_number(r.term_signal)};
+    return {Verdict::Fail, "stopped by " + with_number(r.stop_signal, emulated) + "; killed"};
+  if (r.term_signal) return {Verdict::Fail, "died by " + with_number(r.term_signal, emulated)};
   switch (r.exit_status) {
     case 0: return {Verdict::Pass, ""};
     case 1: return {Verdict::Fail, "exit status 1"};

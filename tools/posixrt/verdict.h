@@ -18,7 +18,10 @@ struct Judgement {
 };
 
 // timeout_seconds is what the program was given, for the reason's wording;
-// interrupt_signal is the signal that stopped the whole run, if any.
-Judgement judge(const RunResult&, double timeout_seconds, int interrupt_signal = 0);
+// interrupt_signal is the signal that stopped the whole run, if any; emulated
+// says the program ran under an emulator, whose signal numbers above 31 are
+// the host's and may not be the target's.
+Judgement judge(const RunResult&, double timeout_seconds, int interrupt_signal = 0,
+                bool emulated = false);
 
 }  // namespace posixrt

@@ -32,6 +32,7 @@ TEST(Judge, EveryWayOfEndingHasAVerdictAndReason) {
     RunResult r;
     Verdict verdict;
     const char* reason;
+    bool emulated = false;
   } cases[] = {
       {exited(0), Verdict::Pass, ""},
       {exited(1), Verdict::Fail, "exit status 1"},
@@ -45,9 +46,13 @@ TEST(Judge, EveryWayOfEndingHasAVerdictAndReason) {
       {timed_out, Verdict::Unresolved, "timed out after 2.5 s; killed with its process group"},
       {not_started, Verdict::Unresolved, "could not be started: /x: No such file or directory"},
       {interrupted, Verdict::NotRun, "run interrupted by SIGINT before it finished"},
+      // Above 31 only the number is sure, and under an emulator it is the host's.
+      {killed(40), Verdict::Fail, "died by signal 40"},
+      {killed(40), Verdict::Fail, "died by signal 40 (as seen by the emulator)", true},
+      {killed(SIGSEGV), Verdict::Fail, "died by SIGSEGV (11)", true},
   };
   for (const auto& c : cases) {
-    Judgement j = judge(c.r, 2.5, SIGINT);
+    Judgement j = judge(c.r, 2.5, SIGINT, c.emulated);
     EXPECT_EQ(j.verdict, c.verdict) << c.reason;
     EXPECT_EQ(j.reason, c.reason);
   }

@@ -37,7 +37,8 @@ def main(path):
             if len(outcomes) > 1:
                 problems.append(f"testcase {case.get('name')}: several outcomes {outcomes}")
             for c in case:
-                if c.tag not in ("failure", "error", "skipped", "system-out", "system-err"):
+                if c.tag not in ("properties", "failure", "error", "skipped", "system-out",
+                                 "system-err"):
                     problems.append(f"testcase {case.get('name')}: unexpected <{c.tag}>")
             for tag, key in (("failure", "failures"), ("error", "errors"), ("skipped", "skipped")):
                 if tag in outcomes:

@@ -73,6 +73,26 @@ int main(int argc, char** argv) {
            (int)getpid(), (int)getpgrp(), (int)getsid(0), (int)getsid(getppid()), argc, cwd);
     return 0;
   }
+  if (is("escape")) {
+    // Leaves its own process group for its parent's, out of reach of a
+    // kill of the group it was started in.
+    if (setpgid(0, getpgid(getppid())) != 0) { perror("setpgid"); return 2; }
+    for (;;) pause();
+  }
+  if (is("stopkill")) {
+    // Stopped, then killed while the stop may still be waiting to be seen.
+    pid_t self = getpid();
+    if (fork() == 0) {
+      kill(self, SIGSTOP);
+      kill(self, SIGKILL);
+      _exit(0);
+    }
+    for (;;) pause();
+  }
+  if (is("rtsig")) {
+    raise(SIGRTMIN + 3);
+    return 0;
+  }
   fprintf(stderr, "unknown fake mode %s\n", FAKE_MODE);
   return 2;
 }
