@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "process_gone.h"
+
 namespace posixrt {
 namespace {
 
@@ -20,17 +22,6 @@ RunResult run_fake(const std::string& id, double timeout = 10, std::size_t cap =
   req.timeout_seconds = timeout;
   req.output_cap = cap;
   return run_one(req);
-}
-
-// A process is gone when it no longer exists or is only a zombie waiting
-// for its new parent.
-bool gone(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  if (!stat) return true;
-  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  auto close_paren = all.rfind(')');
-  return close_paren != std::string::npos && all.size() > close_paren + 2 &&
-         all[close_paren + 2] == 'Z';
 }
 
 bool group_gone(pid_t pgid) { return kill(-pgid, 0) != 0 && errno == ESRCH; }
@@ -137,8 +128,7 @@ TEST(RunOne, FinishedWhenReapedEvenIfAChildHoldsThePipes) {
   EXPECT_LT(r.seconds, 5);
   int child = 0;
   ASSERT_EQ(sscanf(r.out.c_str(), "child %d", &child), 1) << r.out;
-  for (int i = 0; i < 100 && !gone(child); ++i) usleep(10000);
-  EXPECT_TRUE(gone(child)) << "the program's child " << child << " is still running";
+  EXPECT_TRUE(eventually_gone(child)) << "the program's child " << child << " is still running";
 }
 
 TEST(RunOne, StartsCleanWhateverTheCallersState) {

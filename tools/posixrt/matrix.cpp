@@ -5,6 +5,7 @@
 #include <map>
 
 #include "json.h"
+#include "reports.h"
 #include "spawn.h"
 
 namespace posixrt {
@@ -85,32 +86,12 @@ Matrix build_matrix(std::vector<MatrixTarget> targets,
 
 namespace {
 
-std::string number(double v) {
-  char buf[32];
-  snprintf(buf, sizeof buf, "%.3f", v);
-  return buf;
-}
-
 std::string cell_json(const Cell& c) {
   if (!c.present) return "null";
-  const Record& r = c.record;
-  std::string o = "{\"verdict\": " + json_string(verdict_name(r.verdict));
-  o += ", \"reason\": " + json_string(r.reason);
-  o += ", \"exit_status\": " + (r.exit_status >= 0 ? std::to_string(r.exit_status) : "null");
-  o += ", \"signal\": " + (r.signal ? json_string(signal_name(r.signal)) : "null");
-  o += ", \"signal_number\": " + (r.signal ? std::to_string(r.signal) : "null");
-  o += ", \"seconds\": " + number(r.seconds);
-  o += ", \"stdout\": " + json_string(r.out);
-  o += ", \"stdout_truncated\": " + std::string(r.out_truncated ? "true" : "false");
-  o += ", \"stderr\": " + json_string(r.err);
-  o += ", \"stderr_truncated\": " + std::string(r.err_truncated ? "true" : "false");
-  o += ", \"leaks\": [";
-  for (std::size_t k = 0; k < r.leaks.size(); ++k) o += (k ? ", " : "") + json_string(r.leaks[k]);
-  o += "]";
+  std::string o = "{" + record_outcome_json(c.record, false);
   o += ", \"expected\": " + (c.has_expected ? json_string(verdict_name(c.expected)) : "null");
   o += ", \"expected_reason\": " + json_string(c.expected_reason);
-  o += "}";
-  return o;
+  return o + "}";
 }
 
 double number_of(const JsonValue& v, const std::string& key) {
@@ -130,7 +111,7 @@ std::string matrix_json(const Matrix& m) {
   o += "  \"format\": \"posixrt-matrix-1\",\n";
   o += "  \"host\": " + json_string(m.host) + ",\n";
   o += "  \"started\": " + json_string(m.started) + ",\n";
-  o += "  \"seconds\": " + number(m.seconds) + ",\n";
+  o += "  \"seconds\": " + json_seconds(m.seconds) + ",\n";
   o += "  \"interrupted\": " +
        (m.interrupt_signal ? json_string(signal_name(m.interrupt_signal)) : "null") + ",\n";
   o += "  \"targets\": [";
@@ -139,7 +120,7 @@ std::string matrix_json(const Matrix& m) {
     o += t ? ",\n    {" : "\n    {";
     o += "\"name\": " + json_string(x.name) + ", \"libc\": " + json_string(x.libc) +
          ", \"emulator\": " + json_string(x.emulator) + ", \"tree\": " + json_string(x.tree) +
-         ", \"baseline\": " + json_string(x.baseline) + ", \"seconds\": " + number(x.seconds) + "}";
+         ", \"baseline\": " + json_string(x.baseline) + ", \"seconds\": " + json_seconds(x.seconds) + "}";
   }
   o += m.targets.empty() ? "],\n" : "\n  ],\n";
   o += "  \"tests\": [";

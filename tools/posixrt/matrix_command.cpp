@@ -11,9 +11,8 @@
 #include "commands.h"
 #include "execute.h"
 #include "matrix.h"
-#include "mqueue_leaks.h"
 #include "reports.h"
-#include "selection.h"
+#include "tree_load.h"
 
 namespace posixrt {
 
@@ -112,48 +111,39 @@ int matrix_command(const Options& opt) {
   std::vector<MatrixTarget> targets;
   std::vector<std::unique_ptr<Baseline>> baselines;
   std::set<std::string> names;
+  TreeRequest request;
+  request.command = "matrix";
+  request.name_target = true;
+  request.emulator = opt.emulator;
+  request.selectors = opt.operands;
   for (const auto& dir : dirs) {
+    request.refuse = [&](const Target& target) -> std::string {
+      if (names.insert(target.name).second) return "";
+      return dir + ": a second tree for target " + target.name;
+    };
     std::string error;
-    auto target = read_target(dir, &error);
-    if (!target) {
-      fprintf(stderr, "posixrt matrix: %s\n", error.c_str());
+    std::optional<LoadedTree> loaded = load_tree(dir, request, &error);
+    if (!loaded) {
+      fprintf(stderr, "%s\n", error.c_str());
       return 2;
     }
-    if (!names.insert(target->name).second) {
-      fprintf(stderr, "posixrt matrix: %s: a second tree for target %s\n", dir.c_str(),
-              target->name.c_str());
-      return 2;
-    }
-    if (!opt.emulator.empty()) set_emulator(*target, opt.emulator);
+    const Target& target = loaded->target;
     ExecTree tree;
-    tree.target = *target;
-    tree.catalogue = read_catalogue(target->suite_dir + "/catalogue.tsv");
-    for (const auto& e : tree.catalogue.errors)
-      fprintf(stderr, "posixrt: %s: catalogue: %s\n", target->name.c_str(), e.c_str());
-    std::vector<std::string> known = discover_programs(target->suite_dir);
-    if (known.empty()) {
-      fprintf(stderr, "posixrt matrix: no test programs in %s (is the tree built?)\n",
-              target->suite_dir.c_str());
-      return 2;
-    }
-    Selection sel = select_tests(known, opt.operands);
-    if (!sel.error.empty()) {
-      fprintf(stderr, "posixrt matrix: %s: %s\n", target->name.c_str(), sel.error.c_str());
-      return 2;
-    }
-    tree.ids = sel.ids;
+    tree.target = target;
+    tree.catalogue = std::move(loaded->catalogue);
+    tree.ids = loaded->ids;
     tree.durations = read_durations(dir + "/posixrt-durations.tsv");
 
     MatrixTarget mt;
-    mt.name = target->name;
-    mt.libc = target->libc;
-    for (const auto& w : target->emulator) mt.emulator += (mt.emulator.empty() ? "" : " ") + w;
+    mt.name = target.name;
+    mt.libc = target.libc;
+    for (const auto& w : target.emulator) mt.emulator += (mt.emulator.empty() ? "" : " ") + w;
     mt.tree = dir;
     std::unique_ptr<Baseline> baseline;
-    std::string path = opt.baselines.empty() ? "" : opt.baselines + "/" + target->name + ".baseline";
+    std::string path = opt.baselines.empty() ? "" : opt.baselines + "/" + target.name + ".baseline";
     if (!path.empty() && access(path.c_str(), F_OK) == 0) {
       baseline = std::make_unique<Baseline>();
-      if (!read_baseline(path, known, baseline.get(), &error)) {
+      if (!read_baseline(path, loaded->known, baseline.get(), &error)) {
         fprintf(stderr, "posixrt matrix: baseline %s\n", error.c_str());
         return 2;
       }
@@ -164,13 +154,7 @@ int matrix_command(const Options& opt) {
     targets.push_back(mt);
   }
 
-  ExecSettings settings;
-  settings.jobs = opt.jobs > 0 ? static_cast<std::size_t>(opt.jobs) : 0;
-  settings.start_burst = opt.start_burst;
-  settings.mqueue_jobs = opt.mqueue_jobs;
-  settings.timeout = opt.timeout * opt.timeout_multiplier;
-  settings.output_cap = opt.output_cap;
-  settings.watch_queues = mqueue_fs_mounted();
+  ExecSettings settings = exec_settings(opt);
 
   std::size_t total = 0, done = 0;
   for (const auto& t : trees) total += t.ids.size();

@@ -14,38 +14,28 @@
 #include "commands.h"
 #include "console.h"
 #include "execute.h"
-#include "mqueue_leaks.h"
 #include "reports.h"
 #include "schedule.h"
 #include "selection.h"
 #include "spawn.h"
 #include "target.h"
+#include "tree_load.h"
 
 namespace posixrt {
 
 int run_command(const Options& opt) {
   std::string error;
-  auto target = read_target(opt.tree, &error);
-  if (!target) {
-    fprintf(stderr, "posixrt run: %s\n", error.c_str());
-    return 2;
-  }
-  if (!opt.emulator.empty()) set_emulator(*target, opt.emulator);
-  Catalogue cat = read_catalogue(target->suite_dir + "/catalogue.tsv");
-  for (const auto& e : cat.errors) fprintf(stderr, "posixrt: catalogue: %s\n", e.c_str());
-  std::vector<std::string> known = discover_programs(target->suite_dir);
-  if (known.empty()) {
-    fprintf(stderr, "posixrt run: no test programs in %s (is the tree built?)\n",
-            target->suite_dir.c_str());
-    return 2;
-  }
-  Selection sel = select_tests(known, opt.operands);
-  if (!sel.error.empty()) {
-    fprintf(stderr, "posixrt run: %s\n", sel.error.c_str());
+  TreeRequest request;
+  request.command = "run";
+  request.emulator = opt.emulator;
+  request.selectors = opt.operands;
+  std::optional<LoadedTree> tree = load_tree(opt.tree, request, &error);
+  if (!tree) {
+    fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
   Baseline baseline;
-  if (!opt.baseline.empty() && !read_baseline(opt.baseline, known, &baseline, &error)) {
+  if (!opt.baseline.empty() && !read_baseline(opt.baseline, tree->known, &baseline, &error)) {
     fprintf(stderr, "posixrt run: baseline %s\n", error.c_str());
     return 2;
   }
@@ -63,25 +53,18 @@ int run_command(const Options& opt) {
   // the children get their default dispositions back whatever we set here.
   signal(SIGPIPE, SIG_IGN);
   FILE* human = opt.tap ? stderr : stdout;
-  Console console(human, isatty(fileno(human)) == 1, sel.ids.size() * opt.repeat);
+  Console console(human, isatty(fileno(human)) == 1, tree->ids.size() * opt.repeat);
   std::vector<ExecTree> trees(1);
-  trees[0].target = *target;
-  trees[0].catalogue = cat;
-  trees[0].ids = sel.ids;
+  trees[0].target = tree->target;
+  trees[0].catalogue = tree->catalogue;
+  trees[0].ids = tree->ids;
   std::string durations_path = opt.tree + "/posixrt-durations.tsv";
   trees[0].durations = read_durations(durations_path);
-  ExecSettings settings;
-  settings.jobs = opt.jobs > 0 ? static_cast<std::size_t>(opt.jobs) : 0;
-  settings.start_burst = opt.start_burst;
-  settings.mqueue_jobs = opt.mqueue_jobs;
-  settings.timeout = opt.timeout * opt.timeout_multiplier;
-  settings.output_cap = opt.output_cap;
-  settings.repeat = opt.repeat;
-  settings.watch_queues = mqueue_fs_mounted();
+  ExecSettings settings = exec_settings(opt);
 
   RunInfo info;
-  info.target = target->name;
-  info.libc = target->libc;
+  info.target = tree->target.name;
+  info.libc = tree->target.libc;
   info.host = host_name();
   info.started = now_utc();
   info.output_cap = opt.output_cap;
@@ -89,7 +72,7 @@ int run_command(const Options& opt) {
 
   std::size_t tap_number = 0;
   if (opt.tap) {
-    fputs(tap_header(sel.ids.size() * opt.repeat).c_str(), stdout);
+    fputs(tap_header(tree->ids.size() * opt.repeat).c_str(), stdout);
     fflush(stdout);
   }
   std::vector<Record> records;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "json.h"
+#include "process_gone.h"
 #include "spawn.h"
 #include "tap_check.h"
 
@@ -36,19 +37,6 @@ RunResult posixrt(std::vector<std::string> args, const std::string& cwd = "") {
   req.argv.insert(req.argv.end(), args.begin(), args.end());
   req.timeout_seconds = 60;
   return run_one(req);
-}
-
-bool gone(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  if (!stat) return true;
-  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  auto p = all.rfind(')');
-  return p != std::string::npos && all.size() > p + 2 && all[p + 2] == 'Z';
-}
-
-bool eventually_gone(pid_t pid) {
-  for (int i = 0; i < 200 && !gone(pid); ++i) usleep(10000);
-  return gone(pid);
 }
 
 std::map<std::string, JsonValue> records_by_id(const JsonValue& doc) {
@@ -261,6 +249,12 @@ TEST(Runner, BadInputIsAOneLineErrorAndNothingRuns) {
   std::string json = temp_path("bad.json");
   std::string baseline = temp_path("baseline.txt");
   std::ofstream(baseline) << "fake/1-1 PASS\nfake/2-1 BROKEN\n";
+  // Configured, with a catalogue, but nothing built.
+  std::string unbuilt = temp_path("unbuilt");
+  std::filesystem::create_directories(unbuilt + "/suite");
+  std::ofstream(unbuilt + "/suite/catalogue.tsv") << "# test id\tinterface\tsubsystem\tslow\tassertion\n";
+  std::ofstream(unbuilt + "/posixrt-target.txt")
+      << "target unbuilt\nlibc glibc\nemulator \nsuite suite\nfaultlib \n";
   struct Case {
     std::vector<std::string> args;
     std::string error;
@@ -283,6 +277,18 @@ TEST(Runner, BadInputIsAOneLineErrorAndNothingRuns) {
       {{"matrix", "--tree", kTree, "--json", json, "--html", "/tmp"}, "posixrt matrix: --html /tmp: is a directory"},
       {{"run", "--tree", kTree, "--jobs", "0"}, "posixrt run: option --jobs: '0'"},
       {{"list", "--tree", kTree, "fake/99-1"}, "posixrt list: no test matches test id 'fake/99-1'"},
+      {{"run", "--tree", unbuilt, "--json", json},
+       "posixrt run: no test programs in " + unbuilt + "/suite (is the tree built?)\n"},
+      // The matrix loads trees as run does; where several trees are loaded,
+      // a complaint about what was chosen names the target.
+      {{"matrix", "--tree", "/nonexistent", "--json", json},
+       "posixrt matrix: /nonexistent/posixrt-target.txt: cannot be read"},
+      {{"matrix", "--tree", kTree, "--tree", unbuilt, "--json", json},
+       "posixrt matrix: no test programs in " + unbuilt + "/suite (is the tree built?)\n"},
+      {{"matrix", "--tree", kTree, "--json", json, "fake/1-9"},
+       "posixrt matrix: fake: no test matches test id 'fake/1-9'; closest known: fake/1-1"},
+      {{"matrix", "--tree", kTree, "--tree", kTree, "--json", json},
+       "posixrt matrix: " + kTree + ": a second tree for target fake\n"},
   };
   for (const auto& c : cases) {
     RunResult r = posixrt(c.args);
@@ -293,6 +299,7 @@ TEST(Runner, BadInputIsAOneLineErrorAndNothingRuns) {
     EXPECT_FALSE(std::filesystem::exists(json));
   }
   unlink(baseline.c_str());
+  std::filesystem::remove_all(unbuilt);
 }
 
 // A tree made up for the test: x/1-1 and x/2-1 pass, x/3-1 is not ELF,
@@ -359,6 +366,29 @@ TEST(Runner, RelativeTreesUnloadableAndNonExecutableProgramsAreNamed) {
     if (c.extra.empty())
       EXPECT_NE(records["x/5-1"].text("reason").find("Permission denied"), std::string::npos);
     unlink(json.c_str());
+  }
+  std::filesystem::remove_all(base);
+}
+
+TEST(Runner, CatalogueProblemsAreWarningsThatNameTheTarget) {
+  std::string base = temp_path("badcat");
+  std::string tree = odd_tree(base);
+  std::ofstream(base + "/odd/suite/catalogue.tsv", std::ios::app) << "x/6-1\tx\n";
+  struct Case {
+    const char* command;
+    const char* warning;
+    const char* summary;  // the tests ran all the same
+  } cases[] = {
+      {"run", "posixrt: catalogue: line 7: ", "1 tests on odd (glibc)"},
+      {"matrix", "posixrt: odd: catalogue: line 7: ", "matrix: 1 tests on 1 targets"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    RunResult r = posixrt({c.command, "--tree", tree, "--no-record-durations", "x/1-1"}, base);
+    EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+    std::string human = r.out + r.err;
+    EXPECT_EQ(r.err.rfind(c.warning, 0), 0u) << r.err;
+    EXPECT_NE(human.find(c.summary), std::string::npos) << human;
   }
   std::filesystem::remove_all(base);
 }

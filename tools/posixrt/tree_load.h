@@ -1,0 +1,43 @@
+// What a command needs before it can run anything: of each built tree, the
+// target, the catalogue, the programs built and those the operands select;
+// and how the options say to run them.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue.h"
+#include "cli.h"
+#include "execute.h"
+#include "target.h"
+
+namespace posixrt {
+
+struct LoadedTree {
+  Target target;
+  Catalogue catalogue;
+  std::vector<std::string> known;  // every program built in the tree
+  std::vector<std::string> ids;    // those selected, sorted
+};
+
+struct TreeRequest {
+  std::string command;                 // "run", "matrix": errors start "posixrt COMMAND: "
+  bool name_target = false;            // with several trees, say which one a complaint is about
+  std::string emulator;                // non-empty: replaces the tree's own
+  std::vector<std::string> selectors;  // none selects every program
+  // Asked about the target before anything else of the tree is read: why it
+  // cannot be used (one line, without the "posixrt COMMAND: " prefix), or "".
+  std::function<std::string(const Target&)> refuse;
+};
+
+// Loads the tree at dir. Catalogue problems do not stop the load; they are
+// printed on stderr as they are found. On failure returns nothing and puts
+// the one line to show the user, without its newline, in *error.
+std::optional<LoadedTree> load_tree(const std::string& dir, const TreeRequest&, std::string* error);
+
+// The options that say how to run the programs, whatever the command.
+ExecSettings exec_settings(const Options&);
+
+}  // namespace posixrt
