@@ -1,4 +1,5 @@
-// sigrelse returns 0 when it takes SIGABRT out of the calling thread's mask.
+// Family: sighold, sigrelse and sigignore return 0 when applied to SIGABRT.
+// OPERATION and FAILURE_TEXT come from the member's row in families.tsv.
 #include <signal.h>
 #include <stdio.h>
 #include "frame.h"
@@ -10,9 +11,9 @@ int main(void)
 {
     int rc;
 
-    rc = sigrelse(SIGABRT);
+    rc = OPERATION(SIGABRT);
     if (rc != 0) {
-        perror("Sigrelse failed");
+        perror(FAILURE_TEXT);
         return UNRESOLVED;
     }
 
