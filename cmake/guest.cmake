@@ -1,0 +1,36 @@
+# A booted target's guest: the kernel, fetched as a Debian package and
+# unpacked here (never installed), and an initramfs made from this tree as
+# `cmake --install` lays it out, with a static busybox, the programs' loader
+# and tools/guest/init. posixrt-guest.txt tells the runner how to boot it;
+# `posixrt run` then runs the suite inside the guest.
+#
+# POSIXRT_KERNEL        the kernel package, name:arch (a meta-package is followed)
+# POSIXRT_MACHINE       the emulator and its machine options
+# POSIXRT_GUEST_CONSOLE the kernel's name of the machine's serial console
+set(POSIXRT_GUEST_CONSOLE ttyAMA0 CACHE STRING "Serial console of the booted machine")
+set(guest_dir ${CMAKE_BINARY_DIR}/guest)
+set(guest_source ${PROJECT_SOURCE_DIR}/tools/guest)
+string(REGEX MATCH ":.*$" guest_arch "${POSIXRT_KERNEL}")
+
+add_custom_command(OUTPUT ${guest_dir}/vmlinuz ${guest_dir}/busybox ${guest_dir}/release
+  COMMAND sh ${guest_source}/fetch.sh ${guest_dir} ${POSIXRT_KERNEL} busybox-static${guest_arch}
+  DEPENDS ${guest_source}/fetch.sh
+  COMMENT "Fetching ${POSIXRT_KERNEL} and busybox-static${guest_arch}"
+  VERBATIM)
+
+# Looked at on every build (the static runner is built on every build too):
+# the script leaves an image that is newer than everything in it.
+get_property(guest_programs GLOBAL PROPERTY posixrt_suite_targets)
+add_custom_target(guest_image ALL
+  COMMAND sh ${guest_source}/make-image.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}
+    ${guest_dir}/busybox ${guest_source}/init ${guest_dir}/initramfs.gz
+  DEPENDS ${guest_dir}/busybox ${guest_dir}/vmlinuz
+  BYPRODUCTS ${guest_dir}/initramfs.gz
+  COMMENT "Making the guest's initramfs"
+  VERBATIM)
+add_dependencies(guest_image ${guest_programs} posixrt_static_runner)
+
+# panic=-1: a kernel that panics reboots at once, and -no-reboot ends the
+# emulator, so the runner reports it instead of waiting.
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/posixrt-guest.txt CONTENT
+  "machine ${POSIXRT_MACHINE}\nkernel ${guest_dir}/vmlinuz\nimage ${guest_dir}/initramfs.gz\nappend console=${POSIXRT_GUEST_CONSOLE} rdinit=/init quiet panic=-1\n")
