@@ -66,13 +66,17 @@ struct Machine {
     if (r == pid) reaped = true;
     return reaped;
   }
+  // Whatever is left of its group goes too, even once it has ended.
   void stop() {
-    if (pid < 0 || reaped) return;
+    if (pid < 0) return;
     kill(-pid, SIGKILL);
-    kill(pid, SIGKILL);
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    if (!reaped) {
+      kill(pid, SIGKILL);
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
     }
     reaped = true;
+    pid = -1;
   }
   ~Machine() { stop(); }
 };
@@ -233,13 +237,33 @@ Expected<GuestRun> run_guest(const GuestRequest& req) {
   sigset_t wait_mask = guard.old_mask;
   for (int sig : InterruptGuard::kSignals) sigdelset(&wait_mask, sig);
 
-  while (out_open || err_open || !machine.poll_exit()) {
+  char buffer[1 << 16];
+  // Reads what one pipe holds; false at its end.
+  auto take = [&](int fd, bool console_pipe) {
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    if (!console_pipe) {
+      if (qemu_err.size() < 64 * 1024) qemu_err.append(buffer, got);
+      return true;
+    }
+    heard = Clock::now();
+    for (GuestEvent e : console.feed(std::string_view(buffer, got))) {
+      if (e == GuestEvent::Started) started = heard;
+      if (e == GuestEvent::Ran) ran = heard;
+      if (e == GuestEvent::End) ended = heard;
+    }
+    return true;
+  };
+  for (;;) {
     if (g_interrupt) {
       result.interrupted = g_interrupt;
       break;
     }
+    bool exited = machine.poll_exit();
     double left;
-    if (!console.started()) {
+    if (exited) {
+      left = 0;  // what it wrote before it ended is still in the pipes
+    } else if (!console.started()) {
       left = req.boot_timeout - since(t0);
       if (left <= 0) failure = "the guest did not start the runner within " +
                                std::to_string(static_cast<long>(req.boot_timeout)) + " s";
@@ -262,43 +286,24 @@ Expected<GuestRun> run_guest(const GuestRequest& req) {
       if (left <= 0) break;
     }
     if (!failure.empty()) break;
-    if (!out_open && !err_open) {
-      // Both pipes closed but the emulator not yet reaped.
-      struct timespec nap = {0, 10 * 1000 * 1000};
-      nanosleep(&nap, nullptr);
-      continue;
-    }
     pollfd fds[2] = {{out_open ? out_pipe[0] : -1, POLLIN, 0},
                      {err_open ? err_pipe[0] : -1, POLLIN, 0}};
-    double wait = std::min(left, 0.5);
+    double wait = std::max(0.0, std::min(left, 0.5));
     struct timespec ts = {static_cast<time_t>(wait),
                           static_cast<long>((wait - static_cast<time_t>(wait)) * 1e9)};
-    int n = ppoll(fds, 2, &ts, &wait_mask);
+    int n = (out_open || err_open) ? ppoll(fds, 2, &ts, &wait_mask) : ppoll(nullptr, 0, &ts, &wait_mask);
     if (n < 0 && errno != EINTR) {
       failure = std::string("poll: ") + std::strerror(errno);
       break;
     }
-    char buffer[1 << 16];
-    if (out_open && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-      ssize_t got = read(out_pipe[0], buffer, sizeof buffer);
-      if (got <= 0) {
-        out_open = false;
-      } else {
-        heard = Clock::now();
-        for (GuestEvent e : console.feed(std::string_view(buffer, got))) {
-          if (e == GuestEvent::Started) started = heard;
-          if (e == GuestEvent::Ran) ran = heard;
-          if (e == GuestEvent::End) ended = heard;
-        }
-      }
-    }
-    if (err_open && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
-      ssize_t got = read(err_pipe[0], buffer, sizeof buffer);
-      if (got <= 0)
-        err_open = false;
-      else if (qemu_err.size() < 64 * 1024)
-        qemu_err.append(buffer, got);
-    }
+    bool read_any = false;
+    if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
+      read_any = (out_open = take(out_pipe[0], true)) || read_any;
+    if (n > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
+      read_any = (err_open = take(err_pipe[0], false)) || read_any;
+    // Ended, and nothing more in the pipes (or only a leftover descendant
+    // holding them open): done.
+    if (exited && !read_any) break;
   }
   machine.stop();
   close(out_pipe[0]);
