@@ -31,6 +31,9 @@ add_custom_target(guest_image ALL
 add_dependencies(guest_image ${guest_programs} posixrt_static_runner)
 
 # panic=-1: a kernel that panics reboots at once, and -no-reboot ends the
-# emulator, so the runner reports it instead of waiting.
+# emulator, so the runner reports it instead of waiting. The crypto self-tests
+# and AppArmor's start-up take about two of the boot's seconds under
+# emulation and nothing the suite looks at depends on them.
+set(guest_append "console=${POSIXRT_GUEST_CONSOLE} rdinit=/init quiet panic=-1 cryptomgr.notests apparmor=0")
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/posixrt-guest.txt CONTENT
-  "machine ${POSIXRT_MACHINE}\nkernel ${guest_dir}/vmlinuz\nimage ${guest_dir}/initramfs.gz\nappend console=${POSIXRT_GUEST_CONSOLE} rdinit=/init quiet panic=-1\n")
+  "machine ${POSIXRT_MACHINE}\nkernel ${guest_dir}/vmlinuz\nimage ${guest_dir}/initramfs.gz\nappend ${guest_append}\n")
