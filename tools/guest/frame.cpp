@@ -64,6 +64,8 @@ std::vector<GuestEvent> ConsoleScanner::feed(std::string_view bytes) {
 
 void ConsoleScanner::line(std::string text, std::vector<GuestEvent>& events) {
   auto at = text.find(marker_);
+  if (auto p = text.find("Kernel panic - "); p != std::string::npos && panic_.empty())
+    panic_ = escaped(text.substr(p, 300));
   if (at == std::string::npos) {
     if (in_frame_ && base64_line(text)) {
       if (base64_.size() + text.size() > (announced_ + 2) / 3 * 4)

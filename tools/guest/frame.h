@@ -38,6 +38,9 @@ class ConsoleScanner {
   // The last console lines outside the frame, controls escaped, for an
   // error message.
   std::string tail(std::size_t lines = 30) const;
+  // The kernel's "Kernel panic - ..." line, if it panicked: the backtraces
+  // after it push it out of the tail.
+  const std::string& panic() const { return panic_; }
 
  private:
   void line(std::string text, std::vector<GuestEvent>& events);
@@ -47,6 +50,7 @@ class ConsoleScanner {
   std::deque<std::string> tail_;
   bool started_ = false, ran_ = false, in_frame_ = false, ended_ = false;
   std::string problem_;
+  std::string panic_;
   unsigned long long announced_ = 0;
   std::string base64_;
   std::size_t foreign_in_frame_ = 0;

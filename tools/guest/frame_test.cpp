@@ -90,6 +90,16 @@ TEST(ConsoleScanner, GivesTheEventsInOrderAndTheExactBody) {
   EXPECT_EQ(*body, c.body);
   EXPECT_NE(s.tail().find("reboot: Power down"), std::string::npos);
   EXPECT_EQ(s.tail().find("@@posixrt"), std::string::npos);
+  EXPECT_EQ(s.panic(), "");
+}
+
+TEST(ConsoleScanner, KeepsThePanicLineThatTheBacktraceScrollsAway) {
+  ConsoleScanner s("N1");
+  std::string text = "[ 1.7] Kernel panic - not syncing: No working init found.\r\n";
+  for (int i = 0; i < 100; ++i) text += "[ 1.8]  show_stack from dump_stack_lvl+0x40/0x4c\r\n";
+  s.feed(text);
+  EXPECT_EQ(s.panic(), "Kernel panic - not syncing: No working init found.");
+  EXPECT_EQ(s.tail().find("Kernel panic"), std::string::npos);
 }
 
 TEST(ConsoleScanner, ForeignOutputAroundAndBetweenLinesDoesNotMatter) {

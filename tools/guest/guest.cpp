@@ -320,6 +320,7 @@ Expected<GuestRun> run_guest(const GuestRequest& req) {
   }
   auto explain = [&](const std::string& what) {
     std::string text = what;
+    if (!console.panic().empty()) text += "; the kernel panicked: " + console.panic();
     if (!qemu_err.empty()) text += "; the emulator said: " + first_line(qemu_err);
     std::string tail = console.tail();
     if (!tail.empty()) text += "\nlast lines of the guest's console:\n" + tail;

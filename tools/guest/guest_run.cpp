@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <tuple>
@@ -13,6 +12,7 @@
 #include "files.h"
 #include "reports.h"
 #include "selection.h"
+#include "spawn.h"
 
 namespace posixrt {
 
@@ -180,7 +180,7 @@ int run_in_guest(const Options& opt, const GuestMachine& machine) {
   }
   if (run->interrupted) {
     fprintf(stderr, "posixrt run: interrupted by %s; the guest was stopped, no reports written\n",
-            strsignal(run->interrupted));
+            signal_name(run->interrupted).c_str());
     return 128 + run->interrupted;
   }
   // The runner's own output, as it wrote it in the guest.

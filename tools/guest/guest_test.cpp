@@ -76,7 +76,8 @@ TEST(RunGuest, EveryGuestThatDoesNotAnswerIsOneErrorWithItsConsole) {
     const char* says;
     const char* console;  // in the tail shown with it
   } cases[] = {
-      {"panic", "stopped before the runner started", "Kernel panic"},
+      {"panic", "the kernel panicked: Kernel panic - not syncing: Attempted to kill init!",
+       "reboot: Restarting system"},
       {"silent", "did not start the runner within 2 s", "Booting Linux"},
       {"hang", "said nothing for 1 s", "Booting Linux"},
       {"crash", "fatal: Trying to execute code outside RAM", "Booting Linux"},
