@@ -7,11 +7,9 @@
 #include <sstream>
 #include <tuple>
 
-#include "catalogue.h"
 #include "execute.h"
 #include "files.h"
 #include "reports.h"
-#include "selection.h"
 #include "spawn.h"
 
 namespace posixrt {
@@ -158,13 +156,14 @@ int run_in_guest(const Options& opt, const GuestMachine& machine) {
       return 2;
     }
   }
+  // The bound on the run counts every test of the tree: the selection is the
+  // guest runner's to make, and to refuse.
   std::size_t tests = 0;
-  Catalogue cat = read_catalogue(opt.tree + "/suite/catalogue.tsv");
-  std::vector<std::string> ids;
-  for (const auto& [id, e] : cat.entries) ids.push_back(id);
-  Selection sel = select_tests(ids, opt.operands);
-  tests = sel.error.empty() ? sel.ids.size() : ids.size();
-
+  if (auto catalogue = read_file(opt.tree + "/suite/catalogue.tsv")) {
+    std::istringstream lines(*catalogue);
+    for (std::string line; std::getline(lines, line);)
+      tests += !line.empty() && line[0] != '#';
+  }
   std::error_code ec;
   std::string cwd = fs::current_path(ec).string();
   if (ec) cwd = "/";

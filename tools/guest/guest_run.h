@@ -20,7 +20,7 @@ Expected<std::optional<GuestMachine>> read_guest_machine(const std::string& tree
 // The guest's side of the run: its runner's arguments, with the reports
 // written under /out and the baseline at the same path as here, seen from a
 // working directory of the same name as host_cwd; the tree's durations go
-// along. tests: how many the selection holds, for the bound on the run.
+// along. tests: how many tests the tree has, for the bound on the run.
 Expected<GuestRequest> guest_request(const Options&, const GuestMachine&,
                                      const std::string& host_cwd, std::size_t tests);
 
