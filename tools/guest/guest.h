@@ -46,7 +46,4 @@ struct GuestRun {
 // saying what went wrong, followed by the last lines of the console.
 Expected<GuestRun> run_guest(const GuestRequest&);
 
-// The shell line that sets "$@" to argv in the guest's init.
-std::string shell_words(const std::vector<std::string>& argv);
-
 }  // namespace posixrt

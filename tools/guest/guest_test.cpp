@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "initrd.h"
 #include "process_gone.h"
 
 namespace posixrt {
