@@ -146,16 +146,7 @@ Status place_guest_files(const Options& opt, const GuestRun& run) {
   return {};
 }
 
-int run_in_guest(const Options& opt, const GuestMachine& machine) {
-  for (auto [option, path, is_dir] : {std::tuple<const char*, std::string, bool>{"--json", opt.json, false},
-                                      {"--junit", opt.junit, false},
-                                      {"--log-dir", opt.log_dir, true}}) {
-    std::string why = check_destination("run", option, path, is_dir);
-    if (!why.empty()) {
-      fprintf(stderr, "%s\n", why.c_str());
-      return 2;
-    }
-  }
+Expected<GuestRun> boot_tree(const Options& opt, const GuestMachine& machine) {
   // The bound on the run counts every test of the tree: the selection is the
   // guest runner's to make, and to refuse.
   std::size_t tests = 0;
@@ -168,11 +159,31 @@ int run_in_guest(const Options& opt, const GuestMachine& machine) {
   std::string cwd = fs::current_path(ec).string();
   if (ec) cwd = "/";
   auto request = guest_request(opt, machine, cwd, tests);
-  if (!request) {
-    fprintf(stderr, "posixrt run: %s\n", request.error().c_str());
-    return 2;
+  if (!request) return fail(request.error());
+  return run_guest(*request);
+}
+
+std::string guest_timings(const GuestRun& run) {
+  auto it = run.files.find("uname");
+  std::string kernel = it == run.files.end() ? "" : it->second;
+  if (!kernel.empty() && kernel.back() == '\n') kernel.pop_back();
+  char line[200];
+  std::snprintf(line, sizeof line, ": booted in %.1f s, suite %.1f s, reports back in %.1f s\n",
+                run.boot_seconds, run.suite_seconds, run.collect_seconds);
+  return "posixrt: guest " + kernel + line;
+}
+
+int run_in_guest(const Options& opt, const GuestMachine& machine) {
+  for (auto [option, path, is_dir] : {std::tuple<const char*, std::string, bool>{"--json", opt.json, false},
+                                      {"--junit", opt.junit, false},
+                                      {"--log-dir", opt.log_dir, true}}) {
+    std::string why = check_destination("run", option, path, is_dir);
+    if (!why.empty()) {
+      fprintf(stderr, "%s\n", why.c_str());
+      return 2;
+    }
   }
-  auto run = run_guest(*request);
+  auto run = boot_tree(opt, machine);
   if (!run) {
     fprintf(stderr, "posixrt run: %s\n", run.error().c_str());
     return 2;
@@ -193,10 +204,7 @@ int run_in_guest(const Options& opt, const GuestMachine& machine) {
     fprintf(stderr, "posixrt: %s\n", s.error().c_str());
     status = 2;
   }
-  std::string kernel = run->files.count("uname") ? run->files.at("uname") : "";
-  if (!kernel.empty() && kernel.back() == '\n') kernel.pop_back();
-  fprintf(stderr, "posixrt: guest %s: booted in %.1f s, suite %.1f s, reports back in %.1f s\n",
-          kernel.c_str(), run->boot_seconds, run->suite_seconds, run->collect_seconds);
+  fputs(guest_timings(*run).c_str(), stderr);
   return status;
 }
 

@@ -24,6 +24,12 @@ Expected<std::optional<GuestMachine>> read_guest_machine(const std::string& tree
 Expected<GuestRequest> guest_request(const Options&, const GuestMachine&,
                                      const std::string& host_cwd, std::size_t tests);
 
+// Boots the tree's guest once for the run the options describe.
+Expected<GuestRun> boot_tree(const Options&, const GuestMachine&);
+
+// "posixrt: guest KERNEL: booted in B s, suite S s, reports back in C s"
+std::string guest_timings(const GuestRun&);
+
 // Puts the files the guest sent back where the options asked for them.
 Status place_guest_files(const Options&, const GuestRun&);
 
