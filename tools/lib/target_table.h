@@ -3,7 +3,6 @@
 // Lines starting with '#' and blank lines are skipped; "-" stands for none.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
