@@ -4,9 +4,12 @@
 # and tools/guest/init. posixrt-guest.txt tells the runner how to boot it;
 # `posixrt run` then runs the suite inside the guest.
 #
-# POSIXRT_KERNEL        the kernel package, name:arch (a meta-package is followed)
-# POSIXRT_MACHINE       the emulator and its machine options
-# POSIXRT_GUEST_CONSOLE the kernel's name of the machine's serial console
+# The kernel package is the row's kernel column (name:arch); the machine is
+# qemu's generic one for the row's processor, with two CPUs (the boards run
+# SMP kernels) and room for the image, the programs and the tmpfs files.
+set(POSIXRT_KERNEL ${posixrt_row_kernel})
+set(POSIXRT_MACHINE "qemu-system-${posixrt_row_arch} -M virt -m 512 -smp 2" CACHE STRING
+  "The emulator and machine options that boot the kernel")
 set(POSIXRT_GUEST_CONSOLE ttyAMA0 CACHE STRING "Serial console of the booted machine")
 set(guest_dir ${CMAKE_BINARY_DIR}/guest)
 set(guest_source ${PROJECT_SOURCE_DIR}/tools/guest)
