@@ -2,8 +2,9 @@
 # The project's own tests: builds every target of targets.tsv (the host tree
 # last, so that its checks find the others) and runs the checks of every
 # program against its expected records, fault cases and link rules on every
-# tree, the whole suite of every target against its baseline and the HTML
-# report in a browser; then the dev tree (every warning an error in the
+# tree, the whole suite of every target against its baseline (a booted
+# target's in its guest: one boot for each set of programs, and one for every
+# booted target in the matrix) and the HTML report in a browser; then the dev tree (every warning an error in the
 # host-side code) and, under the address and undefined-behaviour sanitizers,
 # the tools' tests, a full run of the host tree and the checker on it.
 set -eu
