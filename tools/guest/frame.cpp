@@ -115,8 +115,7 @@ Expected<std::string> ConsoleScanner::body() const {
   std::string inside = foreign_in_frame_ ? " (" + std::to_string(foreign_in_frame_) +
                                                " foreign lines inside the frame)"
                                          : "";
-  if (!bytes)
-    return fail("the report frame is damaged: " + bytes.error() + inside);
+  if (!bytes) return fail("the report frame is damaged: " + bytes.error() + inside);
   if (bytes->size() != announced_)
     return fail("the report frame is damaged: " + std::to_string(announced_) +
                 " bytes announced, " + std::to_string(bytes->size()) + " arrived" + inside);
@@ -132,8 +131,9 @@ std::string ConsoleScanner::tail(std::size_t lines) const {
 }
 
 Expected<std::string> decode_base64(std::string_view text) {
-  if (text.size() % 4 != 0) return fail("base64 text of " + std::to_string(text.size()) +
-                                        " characters is not a multiple of 4");
+  if (text.size() % 4 != 0)
+    return fail("base64 text of " + std::to_string(text.size()) +
+                " characters is not a multiple of 4");
   std::string out;
   out.reserve(text.size() / 4 * 3);
   for (std::size_t i = 0; i < text.size(); i += 4) {

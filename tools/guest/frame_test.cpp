@@ -1,10 +1,9 @@
 #include "frame.h"
 
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <functional>
-
-#include <gtest/gtest.h>
 
 namespace posixrt {
 namespace {
@@ -53,9 +52,9 @@ struct Console {
   std::string body = gzip(payload);
   std::vector<std::string> lines;
   Console() {
-    lines = {"[    0.1] Booting Linux", "@@posixrt N1 started 4.5", "FAIL x/1-1: exit 1",
-             "@@posixrt N1 alive", "@@posixrt N1 ran 9.0",
-             "@@posixrt N1 begin " + std::to_string(body.size())};
+    lines = {"[    0.1] Booting Linux", "@@posixrt N1 started 4.5",
+             "FAIL x/1-1: exit 1",      "@@posixrt N1 alive",
+             "@@posixrt N1 ran 9.0",    "@@posixrt N1 begin " + std::to_string(body.size())};
     std::string b64 = base64(body);
     for (std::size_t i = 0; i < b64.size(); i += 76) lines.push_back(b64.substr(i, 76));
     lines.push_back("@@posixrt N1 end");
@@ -70,7 +69,8 @@ struct Console {
 
 Expected<std::string> scan(const std::string& text, std::size_t chunk = 1 << 20) {
   ConsoleScanner s("N1");
-  for (std::size_t i = 0; i < text.size(); i += chunk) s.feed(std::string_view(text).substr(i, chunk));
+  for (std::size_t i = 0; i < text.size(); i += chunk)
+    s.feed(std::string_view(text).substr(i, chunk));
   auto body = s.body();
   if (!body) return body;
   return gunzip(*body, 1 << 20);
@@ -149,8 +149,8 @@ TEST(ConsoleScanner, RefusesEveryDamagedFrame) {
          l[10] = l[10] == 'A' ? 'B' : 'A';
        },
        "inflate"},
-      {"a base64 line added",
-       [&](Console& c) { c.lines.insert(c.lines.begin() + 8, "QUJD"); }, "longer"},
+      {"a base64 line added", [&](Console& c) { c.lines.insert(c.lines.begin() + 8, "QUJD"); },
+       "longer"},
       {"no end marker", [&](Console& c) { c.lines.erase(c.lines.end() - 2); }, "no complete"},
       {"no frame at all", [&](Console& c) { c.lines.resize(5); }, "no complete"},
       {"a second frame",
@@ -159,12 +159,10 @@ TEST(ConsoleScanner, RefusesEveryDamagedFrame) {
          c.lines.insert(c.lines.end() - 1, "@@posixrt N1 end");
        },
        "second"},
-      {"a length that is not a number",
-       [&](Console& c) { c.lines[5] = "@@posixrt N1 begin 12x"; }, "announced"},
+      {"a length that is not a number", [&](Console& c) { c.lines[5] = "@@posixrt N1 begin 12x"; },
+       "announced"},
       {"a shorter length announced",
-       [&](Console& c) {
-         c.lines[5] = "@@posixrt N1 begin " + std::to_string(c.body.size() - 3);
-       },
+       [&](Console& c) { c.lines[5] = "@@posixrt N1 begin " + std::to_string(c.body.size() - 3); },
        "longer"},
   };
   for (const auto& k : cases) {

@@ -180,8 +180,8 @@ Patience patience(const GuestRequest& req, const Progress& p) {
     double quiet = req.silence_timeout - since(p.heard);
     double total = req.run_timeout - since(p.started);
     if (quiet <= 0)
-      return {0, "the guest said nothing for " + seconds(req.silence_timeout) +
-                     " while the suite ran"};
+      return {
+          0, "the guest said nothing for " + seconds(req.silence_timeout) + " while the suite ran"};
     if (total <= 0)
       return {0, "the suite did not finish in the guest within " + seconds(req.run_timeout)};
     return {std::min(quiet, total), ""};
@@ -204,8 +204,7 @@ std::string first_line(const std::string& text) {
 Error explained(const std::string& what, const Progress& p) {
   std::string text = what;
   if (!p.console.panic().empty()) text += "; the kernel panicked: " + p.console.panic();
-  if (!p.emulator_errors.empty())
-    text += "; the emulator said: " + first_line(p.emulator_errors);
+  if (!p.emulator_errors.empty()) text += "; the emulator said: " + first_line(p.emulator_errors);
   std::string tail = p.console.tail();
   if (!tail.empty()) text += "\nlast lines of the guest's console:\n" + tail;
   return fail(text);
@@ -230,20 +229,19 @@ Expected<GuestRun> run_guest(const GuestRequest& req) {
       return fail(path + ": " + std::strerror(errno) + " (build the tree to make it)");
 
   ScratchDir scratch;
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "posixrt-guest-XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "posixrt-guest-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return fail(pattern + ": " + std::strerror(errno));
   scratch.path = pattern;
   std::string nonce = make_nonce();
   std::string initrd = scratch.path + "/initrd";
-  Status written = write_initrd(initrd, req.machine.image,
-                                run_archive(req.argv, req.cwd, req.files, nonce));
+  Status written =
+      write_initrd(initrd, req.machine.image, run_archive(req.argv, req.cwd, req.files, nonce));
   if (!written) return fail(written.error());
 
   std::vector<std::string> argv = req.machine.qemu;
-  argv.insert(argv.end(), {"-display", "none", "-monitor", "none", "-serial", "stdio",
-                           "-no-reboot", "-nic", "none", "-kernel", req.machine.kernel,
-                           "-initrd", initrd, "-append", req.machine.append});
+  argv.insert(argv.end(), {"-display", "none", "-monitor", "none", "-serial", "stdio", "-no-reboot",
+                           "-nic", "none", "-kernel", req.machine.kernel, "-initrd", initrd,
+                           "-append", req.machine.append});
 
   Pipe out, err;
   int fds[2];
@@ -300,20 +298,18 @@ Expected<GuestRun> run_guest(const GuestRequest& req) {
   if (result.interrupted) return result;
   if (!given_up.empty()) return explained(given_up, progress);
   if (!progress.console.ended())
-    return explained(std::string(progress.console.started()
-                                     ? "the guest stopped before it sent its report"
-                                     : "the guest stopped before the runner started") +
-                         " (the emulator ended " + machine.how_it_ended() + ")",
-                     progress);
+    return explained(
+        std::string(progress.console.started() ? "the guest stopped before it sent its report"
+                                               : "the guest stopped before the runner started") +
+            " (the emulator ended " + machine.how_it_ended() + ")",
+        progress);
 
   auto body = progress.console.body();
   if (!body) return explained("the guest's report cannot be read: " + body.error(), progress);
   auto archive = gunzip(*body, kMaxArchive);
-  if (!archive)
-    return explained("the guest's report cannot be read: " + archive.error(), progress);
+  if (!archive) return explained("the guest's report cannot be read: " + archive.error(), progress);
   auto entries = read_newc(*archive);
-  if (!entries)
-    return explained("the guest's report cannot be read: " + entries.error(), progress);
+  if (!entries) return explained("the guest's report cannot be read: " + entries.error(), progress);
   for (auto& e : *entries)
     if (!e.directory) result.files[e.path] = std::move(e.data);
   auto status = result.files.find("status");

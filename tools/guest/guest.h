@@ -36,8 +36,8 @@ struct GuestRequest {
 };
 
 struct GuestRun {
-  int interrupted = 0;  // the signal that stopped it; nothing else is set then
-  int status = 0;       // the runner's exit status
+  int interrupted = 0;                       // the signal that stopped it; nothing else is set then
+  int status = 0;                            // the runner's exit status
   std::map<std::string, std::string> files;  // what the guest left in /out, by relative path
   double boot_seconds = 0, suite_seconds = 0, collect_seconds = 0;  // as the host saw them
 };

@@ -122,8 +122,8 @@ Status place_guest_files(const Options& opt, const GuestRun& run) {
     auto it = run.files.find(name);
     return it == run.files.end() ? nullptr : &it->second;
   };
-  for (auto [option, path, name] : {std::tuple{"--json", opt.json, kJson},
-                                    std::tuple{"--junit", opt.junit, kJunit}}) {
+  for (auto [option, path, name] :
+       {std::tuple{"--json", opt.json, kJson}, std::tuple{"--junit", opt.junit, kJunit}}) {
     if (path.empty()) continue;
     const std::string* content = find(name);
     if (!content) return fail(std::string("the guest wrote no report for ") + option);
@@ -152,8 +152,7 @@ Expected<GuestRun> boot_tree(const Options& opt, const GuestMachine& machine) {
   std::size_t tests = 0;
   if (auto catalogue = read_file(opt.tree + "/suite/catalogue.tsv")) {
     std::istringstream lines(*catalogue);
-    for (std::string line; std::getline(lines, line);)
-      tests += !line.empty() && line[0] != '#';
+    for (std::string line; std::getline(lines, line);) tests += !line.empty() && line[0] != '#';
   }
   std::error_code ec;
   std::string cwd = fs::current_path(ec).string();
@@ -174,9 +173,10 @@ std::string guest_timings(const GuestRun& run) {
 }
 
 int run_in_guest(const Options& opt, const GuestMachine& machine) {
-  for (auto [option, path, is_dir] : {std::tuple<const char*, std::string, bool>{"--json", opt.json, false},
-                                      {"--junit", opt.junit, false},
-                                      {"--log-dir", opt.log_dir, true}}) {
+  for (auto [option, path, is_dir] :
+       {std::tuple<const char*, std::string, bool>{"--json", opt.json, false},
+        {"--junit", opt.junit, false},
+        {"--log-dir", opt.log_dir, true}}) {
     std::string why = check_destination("run", option, path, is_dir);
     if (!why.empty()) {
       fprintf(stderr, "%s\n", why.c_str());

@@ -1,5 +1,6 @@
 #include "guest.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -9,8 +10,6 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "initrd.h"
 #include "process_gone.h"
@@ -23,11 +22,10 @@ namespace {
 struct FakeRun {
   std::string dir;
   GuestRequest request;
-  FakeRun(const std::string& mode) {
+  explicit FakeRun(const std::string& mode) {
     char pattern[] = "/tmp/posixrt-guest-test-XXXXXX";
     dir = mkdtemp(pattern);
-    std::ofstream(dir + "/image");
-    std::ofstream(dir + "/kernel");
+    for (const char* empty : {"/image", "/kernel"}) std::ofstream created(dir + empty);
     request.machine.qemu = {"sh", POSIXRT_GUEST_SOURCE "/fake_machine.sh", mode, dir + "/pids"};
     request.machine.kernel = dir + "/kernel";
     request.machine.image = dir + "/image";
@@ -53,7 +51,7 @@ struct FakeRun {
 TEST(RunGuest, BringsBackTheFilesTheStatusAndTheArgumentsAsGiven) {
   FakeRun fake("answer");
   fake.request.argv = {"run", "--baseline", "input/baseline", "it's a 'name' with $x and \\",
-                       "-j", "2"};
+                       "-j",  "2"};
   fake.request.cwd = "/home/user/work";
   fake.request.files = {{"home/user/work/input/baseline", false, 0644, "sigaction/1-1 PASS\n"}};
   auto run = run_guest(fake.request);

@@ -53,14 +53,13 @@ std::string run_archive(const std::vector<std::string>& argv, const std::string&
     add_parents(f.path);
     entries.push_back(f);
   }
-  std::string args = "nonce=" + nonce + "\ncwd=" + quoted(cwd) + "\nset -- " +
-                     shell_words(argv) + "\n";
+  std::string args =
+      "nonce=" + nonce + "\ncwd=" + quoted(cwd) + "\nset -- " + shell_words(argv) + "\n";
   entries.push_back({"run.d/args", false, 0600, args});
   return write_newc(entries);
 }
 
-Status write_initrd(const std::string& path, const std::string& image,
-                    const std::string& archive) {
+Status write_initrd(const std::string& path, const std::string& image, const std::string& archive) {
   auto base = read_file(image, kMaxImage);
   if (!base) return fail("guest image " + base.error());
   FILE* f = std::fopen(path.c_str(), "wb");

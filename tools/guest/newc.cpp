@@ -13,12 +13,12 @@ constexpr const char* kTrailer = "TRAILER!!!";
 
 void pad4(std::string& s) { s.append((4 - s.size() % 4) % 4, '\0'); }
 
-void append_entry(std::string& out, const std::string& name, unsigned mode,
-                  const std::string& data, unsigned ino) {
+void append_entry(std::string& out, const std::string& name, unsigned mode, const std::string& data,
+                  unsigned ino) {
   char header[kHeaderSize + 1];
   std::snprintf(header, sizeof header,
-                "070701%08X%08X%08X%08X%08X%08X%08zX%08X%08X%08X%08X%08zX%08X", ino, mode, 0u,
-                0u, 1u, 0u, data.size(), 0u, 0u, 0u, 0u, name.size() + 1, 0u);
+                "070701%08X%08X%08X%08X%08X%08X%08zX%08X%08X%08X%08X%08zX%08X", ino, mode, 0u, 0u,
+                1u, 0u, data.size(), 0u, 0u, 0u, 0u, name.size() + 1, 0u);
   out.append(header, kHeaderSize);
   out += name;
   out += '\0';
@@ -44,7 +44,7 @@ bool hex_field(const std::string& s, std::size_t at, unsigned long* out) {
   *out = 0;
   for (std::size_t i = at; i < at + 8; ++i) {
     char c = s[i];
-    int v = c >= '0' && c <= '9' ? c - '0'
+    int v = c >= '0' && c <= '9'   ? c - '0'
             : c >= 'A' && c <= 'F' ? c - 'A' + 10
             : c >= 'a' && c <= 'f' ? c - 'a' + 10
                                    : -1;
@@ -63,8 +63,7 @@ std::string write_newc(const std::vector<NewcEntry>& entries) {
   unsigned ino = 1;
   for (const auto& e : entries) {
     unsigned type = e.directory ? S_IFDIR : S_IFREG;
-    append_entry(out, e.path, type | (e.mode & 07777), e.directory ? std::string() : e.data,
-                 ino++);
+    append_entry(out, e.path, type | (e.mode & 07777), e.directory ? std::string() : e.data, ino++);
   }
   append_entry(out, kTrailer, 0, "", 0);
   return out;

@@ -10,10 +10,10 @@
 namespace posixrt {
 
 struct NewcEntry {
-  std::string path;     // relative, '/'-separated, no "." or ".." parts
+  std::string path;  // relative, '/'-separated, no "." or ".." parts
   bool directory = false;
   unsigned mode = 0644;  // permission bits
-  std::string data;     // a file's content
+  std::string data;      // a file's content
 };
 
 // An archive of the entries, in order, owned by root, ending with the

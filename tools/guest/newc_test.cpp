@@ -28,8 +28,8 @@ TEST(Newc, WhatIsWrittenReadsBackAndAlignsForTheNextArchive) {
 std::string entry(const std::string& name, unsigned mode, const std::string& data) {
   char header[111];
   std::snprintf(header, sizeof header,
-                "070701%08x%08x%08x%08x%08x%08x%08zx%08x%08x%08x%08x%08zx%08x", 1u, mode, 0u,
-                0u, 1u, 0u, data.size(), 0u, 0u, 0u, 0u, name.size() + 1, 0u);
+                "070701%08x%08x%08x%08x%08x%08x%08zx%08x%08x%08x%08x%08zx%08x", 1u, mode, 0u, 0u,
+                1u, 0u, data.size(), 0u, 0u, 0u, 0u, name.size() + 1, 0u);
   std::string s = std::string(header, 110) + name + '\0';
   s.append((4 - s.size() % 4) % 4, '\0');
   s += data;
