@@ -1,8 +1,5 @@
 #include "execute.h"
 
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -14,40 +11,6 @@
 #include "verdict.h"
 
 namespace posixrt {
-
-std::string now_utc() {
-  char buf[32];
-  time_t t = time(nullptr);
-  struct tm tm;
-  gmtime_r(&t, &tm);
-  strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  return buf;
-}
-
-std::string host_name() {
-  char buf[256] = {0};
-  gethostname(buf, sizeof buf - 1);
-  return buf;
-}
-
-std::string check_destination(const std::string& command, const std::string& option,
-                              const std::string& path, bool is_directory) {
-  if (path.empty()) return "";
-  std::error_code ec;
-  std::string head = "posixrt " + command + ": " + option + " " + path + ": ";
-  if (is_directory) {
-    if (std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec))
-      return head + "exists and is not a directory";
-    return "";
-  }
-  if (std::filesystem::is_directory(path, ec)) return head + "is a directory";
-  auto parent = std::filesystem::path(path).parent_path();
-  if (parent.empty()) parent = ".";
-  if (!std::filesystem::is_directory(parent, ec))
-    return "posixrt " + command + ": " + option + " " + path + ": directory " + parent.string() +
-           " does not exist";
-  return "";
-}
 
 Record blank_record(const Job& job, const Catalogue& cat) {
   Record r;

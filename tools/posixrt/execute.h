@@ -37,18 +37,6 @@ struct ExecHooks {
   std::function<void(std::size_t tree, Record)> finished;
 };
 
-// When a run starts (UTC, ISO 8601), and where.
-std::string now_utc();
-std::string host_name();
-
-// Where a report goes must be usable before the run starts, so that a long
-// run does not end in an error about where to put its results: a file's
-// directory must exist and the file must not be a directory; a directory
-// (is_directory) must be one or not exist yet. Returns "" or the message
-// ("posixrt COMMAND: OPTION PATH: ...").
-std::string check_destination(const std::string& command, const std::string& option,
-                              const std::string& path, bool is_directory = false);
-
 // A record carrying only what the catalogue says about a job.
 Record blank_record(const Job&, const Catalogue&);
 

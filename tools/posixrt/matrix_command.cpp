@@ -9,7 +9,9 @@
 #include <sstream>
 
 #include "commands.h"
+#include "destination.h"
 #include "execute.h"
+#include "host_facts.h"
 #include "matrix.h"
 #include "reports.h"
 #include "tree_load.h"
