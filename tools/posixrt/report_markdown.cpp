@@ -1,6 +1,6 @@
-#include <cstdio>
+#include "report_markdown.h"
 
-#include "matrix.h"
+#include <cstdio>
 
 namespace posixrt {
 

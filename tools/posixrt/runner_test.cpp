@@ -46,10 +46,9 @@ std::map<std::string, JsonValue> records_by_id(const JsonValue& doc) {
 }
 
 JsonValue load_report(const std::string& path) {
-  JsonValue doc;
-  std::string err;
-  EXPECT_TRUE(parse_json(slurp(path), &doc, &err)) << path << ": " << err;
-  return doc;
+  Expected<JsonValue> doc = parse_json(slurp(path));
+  EXPECT_TRUE(doc) << path << ": " << doc.error();
+  return doc ? *doc : JsonValue();
 }
 
 TEST(Runner, EachMisbehaviourGivesOneRecordWithTheRightVerdictAndNothingLeft) {
