@@ -202,6 +202,12 @@ TEST(LogDir, OneFilePerRecord) {
   EXPECT_NE(text->find("--- stderr\nerr\r\nmore\n"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(dir / "b/1-1.run2.log"));
   EXPECT_TRUE(std::filesystem::exists(dir / "c/1-1.log"));
+  // A file where a directory of logs should go: the first one that cannot be
+  // made is named.
+  ASSERT_TRUE(write_file_atomically((dir / "in-the-way").string(), "x"));
+  Status blocked = write_log_dir((dir / "in-the-way").string(), info(), sample());
+  ASSERT_FALSE(blocked);
+  EXPECT_EQ(blocked.error(), (dir / "in-the-way/a").string() + ": Not a directory");
   std::filesystem::remove_all(dir);
 }
 

@@ -26,27 +26,34 @@ namespace posixrt {
 
 namespace {
 
-// The lines after the summary: tests whose runs disagree and, with a
+// What follows the summary: the tests whose runs disagree and, with a
 // baseline, every difference from it; and whether any of it, or a result
 // without a baseline, counts against the run.
-bool describe_unexpected(const Options& opt, const Baseline* baseline,
-                   const std::vector<Record>& records, std::string* tail) {
+struct Unexpected {
+  std::string lines;
+  bool against = false;
+};
+
+Unexpected unexpected_results(const Options& opt, const Baseline* baseline,
+                              const std::vector<Record>& records) {
+  Unexpected u;
   auto unstable = inconsistent_tests(records);
   if (!unstable.empty()) {
-    *tail += "verdict not the same in every run:\n";
-    for (const auto& s : unstable) *tail += "  " + s + "\n";
+    u.lines += "verdict not the same in every run:\n";
+    for (const auto& s : unstable) u.lines += "  " + s + "\n";
   }
-  bool against = !unstable.empty();
+  u.against = !unstable.empty();
   if (baseline) {
     auto diffs = differences(*baseline, records);
-    for (const auto& d : diffs) *tail += difference_line(d) + "\n";
-    *tail += diffs.empty() ? "every verdict matches the baseline " + opt.baseline + "\n"
-                           : std::to_string(diffs.size()) +
-                                 " verdict(s) differ from the baseline " + opt.baseline + "\n";
-    return against || !diffs.empty();
+    for (const auto& d : diffs) u.lines += difference_line(d) + "\n";
+    u.lines += diffs.empty() ? "every verdict matches the baseline " + opt.baseline + "\n"
+                             : std::to_string(diffs.size()) +
+                                   " verdict(s) differ from the baseline " + opt.baseline + "\n";
+    u.against = u.against || !diffs.empty();
+    return u;
   }
-  for (const auto& r : records) against = against || counts_against(r.verdict, std::nullopt);
-  return against;
+  for (const auto& r : records) u.against = u.against || counts_against(r.verdict, std::nullopt);
+  return u;
 }
 
 }  // namespace
@@ -141,10 +148,9 @@ int run_command(const Options& opt) {
                                [&](const std::string& line) { console.print(line); });
   if (opt.record_durations && !interrupt) write_durations(durations_path, trees[0].durations);
 
-  std::string tail = summary_text(info, records);
-  bool against = describe_unexpected(opt, baseline ? &*baseline : nullptr, records, &tail);
-  console.print(tail);
-  return exit_status(interrupt, written, against);
+  Unexpected unexpected = unexpected_results(opt, baseline ? &*baseline : nullptr, records);
+  console.print(summary_text(info, records) + unexpected.lines);
+  return exit_status(interrupt, written, unexpected.against);
 }
 
 }  // namespace posixrt
