@@ -119,14 +119,14 @@ int matrix_command(const Options& opt) {
   request.emulator = opt.emulator;
   request.selectors = opt.operands;
   for (const auto& dir : dirs) {
-    request.refuse = [&](const Target& target) -> std::string {
-      if (names.insert(target.name).second) return "";
-      return dir + ": a second tree for target " + target.name;
+    request.accept = [&](const Target& target) -> Status {
+      if (names.insert(target.name).second) return {};
+      return fail(dir + ": a second tree for target " + target.name);
     };
     std::string error;
-    std::optional<LoadedTree> loaded = load_tree(dir, request, &error);
+    auto loaded = load_tree(dir, request);
     if (!loaded) {
-      fprintf(stderr, "%s\n", error.c_str());
+      fprintf(stderr, "%s\n", loaded.error().c_str());
       return 2;
     }
     const Target& target = loaded->target;

@@ -16,6 +16,7 @@
 #include "destination.h"
 #include "execute.h"
 #include "host_facts.h"
+#include "programs.h"
 #include "reports.h"
 #include "schedule.h"
 #include "selection.h"
@@ -31,9 +32,9 @@ int run_command(const Options& opt) {
   request.command = "run";
   request.emulator = opt.emulator;
   request.selectors = opt.operands;
-  std::optional<LoadedTree> tree = load_tree(opt.tree, request, &error);
+  auto tree = load_tree(opt.tree, request);
   if (!tree) {
-    fprintf(stderr, "%s\n", error.c_str());
+    fprintf(stderr, "%s\n", tree.error().c_str());
     return 2;
   }
   Baseline baseline;
@@ -148,24 +149,23 @@ int run_command(const Options& opt) {
 }
 
 int list_command(const Options& opt) {
-  std::string error;
-  auto target = read_target(opt.tree, &error);
+  auto target = read_target(opt.tree);
   if (!target) {
-    fprintf(stderr, "posixrt list: %s\n", error.c_str());
+    fprintf(stderr, "posixrt list: %s\n", target.error().c_str());
     return 2;
   }
   Catalogue cat = read_catalogue(target->suite_dir + "/catalogue.tsv");
   for (const auto& e : cat.errors) fprintf(stderr, "posixrt: catalogue: %s\n", e.c_str());
   std::vector<std::string> ids;
   for (const auto& [id, e] : cat.entries) ids.push_back(id);
-  Selection sel = select_tests(ids, opt.operands);
-  if (!sel.error.empty()) {
-    fprintf(stderr, "posixrt list: %s\n", sel.error.c_str());
+  auto chosen = select_tests(ids, opt.operands);
+  if (!chosen) {
+    fprintf(stderr, "posixrt list: %s\n", chosen.error().c_str());
     return 2;
   }
   std::size_t width = 0;
-  for (const auto& id : sel.ids) width = std::max(width, id.size());
-  for (const auto& id : sel.ids) {
+  for (const auto& id : *chosen) width = std::max(width, id.size());
+  for (const auto& id : *chosen) {
     const CatalogueEntry* e = cat.find(id);
     printf("%-*s  %-10s %-4s  %s\n", static_cast<int>(width), id.c_str(), e->subsystem.c_str(),
            e->slow ? "slow" : "", e->assertion.c_str());
@@ -174,10 +174,9 @@ int list_command(const Options& opt) {
 }
 
 int check_catalogue_command(const Options& opt) {
-  std::string error;
-  auto target = read_target(opt.tree, &error);
+  auto target = read_target(opt.tree);
   if (!target) {
-    fprintf(stderr, "posixrt check-catalogue: %s\n", error.c_str());
+    fprintf(stderr, "posixrt check-catalogue: %s\n", target.error().c_str());
     return 2;
   }
   Catalogue cat = read_catalogue(target->suite_dir + "/catalogue.tsv");

@@ -92,4 +92,21 @@ void Schedule::finished(const Job& j) {
   if (j.mqueue) --mqueue_running_;
 }
 
+RunScheduler::RunScheduler(std::vector<Estimate> jobs, int mqueue_limit, Pacer pacer)
+    : schedule_(std::move(jobs), mqueue_limit), pacer_(std::move(pacer)) {}
+
+std::optional<std::size_t> RunScheduler::next(std::size_t running) {
+  if (!pacer_.may_start(running)) return std::nullopt;
+  const Job* job = schedule_.next();
+  if (!job) return std::nullopt;
+  handed_.push_back(*job);
+  pacer_.started(handed_.size() - 1);
+  return handed_.size() - 1;
+}
+
+void RunScheduler::finished(std::size_t handed) {
+  schedule_.finished(handed_[handed]);
+  pacer_.finished(handed);
+}
+
 }  // namespace posixrt

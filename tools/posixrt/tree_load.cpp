@@ -2,26 +2,19 @@
 
 #include <stdio.h>
 
-#include "mqueue_leaks.h"
+#include "mqueue.h"
+#include "programs.h"
 #include "selection.h"
 
 namespace posixrt {
 
-std::optional<LoadedTree> load_tree(const std::string& dir, const TreeRequest& req,
-                                    std::string* error) {
+Expected<LoadedTree> load_tree(const std::string& dir, const TreeRequest& req) {
   const std::string prefix = "posixrt " + req.command + ": ";
-  std::string why;
-  auto target = read_target(dir, &why);
-  if (!target) {
-    *error = prefix + why;
-    return std::nullopt;
-  }
-  if (req.refuse) {
-    why = req.refuse(*target);
-    if (!why.empty()) {
-      *error = prefix + why;
-      return std::nullopt;
-    }
+  auto target = read_target(dir);
+  if (!target) return fail(prefix + target.error());
+  if (req.accept) {
+    Status accepted = req.accept(*target);
+    if (!accepted) return fail(prefix + accepted.error());
   }
   if (!req.emulator.empty()) set_emulator(*target, req.emulator);
   const std::string named = req.name_target ? target->name + ": " : "";
@@ -31,16 +24,11 @@ std::optional<LoadedTree> load_tree(const std::string& dir, const TreeRequest& r
   for (const auto& e : tree.catalogue.errors)
     fprintf(stderr, "posixrt: %scatalogue: %s\n", named.c_str(), e.c_str());
   tree.known = discover_programs(target->suite_dir);
-  if (tree.known.empty()) {
-    *error = prefix + "no test programs in " + target->suite_dir + " (is the tree built?)";
-    return std::nullopt;
-  }
-  Selection sel = select_tests(tree.known, req.selectors);
-  if (!sel.error.empty()) {
-    *error = prefix + named + sel.error;
-    return std::nullopt;
-  }
-  tree.ids = std::move(sel.ids);
+  if (tree.known.empty())
+    return fail(prefix + "no test programs in " + target->suite_dir + " (is the tree built?)");
+  auto ids = select_tests(tree.known, req.selectors);
+  if (!ids) return fail(prefix + named + ids.error());
+  tree.ids = std::move(*ids);
   tree.target = std::move(*target);
   return tree;
 }

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "catalogue.h"
 #include "cli.h"
+#include "error.h"
 #include "execute.h"
 #include "target.h"
 
@@ -27,15 +27,15 @@ struct TreeRequest {
   bool name_target = false;            // with several trees, say which one a complaint is about
   std::string emulator;                // non-empty: replaces the tree's own
   std::vector<std::string> selectors;  // none selects every program
-  // Asked about the target before anything else of the tree is read: why it
-  // cannot be used (one line, without the "posixrt COMMAND: " prefix), or "".
-  std::function<std::string(const Target&)> refuse;
+  // Asked about the target before anything else of the tree is read: fails
+  // with why it cannot be used (one line, without the "posixrt COMMAND: " prefix).
+  std::function<Status(const Target&)> accept;
 };
 
 // Loads the tree at dir. Catalogue problems do not stop the load; they are
-// printed on stderr as they are found. On failure returns nothing and puts
-// the one line to show the user, without its newline, in *error.
-std::optional<LoadedTree> load_tree(const std::string& dir, const TreeRequest&, std::string* error);
+// printed on stderr as they are found. The error is the one line to show the
+// user, "posixrt COMMAND: " prefix included.
+Expected<LoadedTree> load_tree(const std::string& dir, const TreeRequest&);
 
 // The options that say how to run the programs, whatever the command.
 ExecSettings exec_settings(const Options&);
