@@ -124,7 +124,8 @@ TEST(Agreement, RunnerAndCheckerFindTheSameProgramsAndTheSameLeaks) {
   auto text = posixrt::read_file(json.string());
   ASSERT_TRUE(text) << text.error() << "\n" << runner.err;
   Findings by_runner;
-  for (const auto& r : nlohmann::json::parse(*text)["records"]) {
+  const auto report = nlohmann::json::parse(*text);
+  for (const auto& r : report["records"]) {
     auto& leaks = by_runner[r["id"].get<std::string>()];
     for (const auto& q : r["leaks"]) leaks.push_back(without_pid(q, r["pid"].get<long>()));
   }

@@ -126,7 +126,7 @@ TEST(Elf, LinkRuleAcceptsTheCLibraryAlone) {
       {{}, "libc.so", "needs no library at all, libc.so expected"},
   };
   for (const auto& c : cases) {
-    Status linked = check_link(c.needed, c.libc);
+    posixrt::Status linked = check_link(c.needed, c.libc);
     EXPECT_EQ(linked.ok(), *c.problem == '\0');
     EXPECT_EQ(linked.error(), c.problem);
   }

@@ -133,9 +133,9 @@ TEST(Cases, RefusesMalformedCases) {
        "f.cases:1: a case has no 'reason:'"},
   };
   for (const auto& c : cases) {
-    auto cases = parse_cases(c.text, "f.cases");
-    ASSERT_FALSE(cases) << c.text;
-    EXPECT_EQ(cases.error().rfind(c.message, 0), 0u)
-        << "cases:\n" << c.text << "message: " << cases.error();
+    auto parsed = parse_cases(c.text, "f.cases");
+    ASSERT_FALSE(parsed) << c.text;
+    EXPECT_EQ(parsed.error().rfind(c.message, 0), 0u)
+        << "cases:\n" << c.text << "message: " << parsed.error();
   }
 }

@@ -50,7 +50,9 @@ TEST(Programs, DiscoveryGoesByNameNotByExecuteBit) {
   fs::permissions(suite / "x/2-1", fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(discover_programs(suite.string()), (std::vector<std::string>{"x/1-1", "x/2-1"}));
   EXPECT_TRUE(is_executable((suite / "x/1-1").string()));
-  if (geteuid() != 0) EXPECT_FALSE(is_executable((suite / "x/2-1").string()));
+  if (geteuid() != 0) {
+    EXPECT_FALSE(is_executable((suite / "x/2-1").string()));
+  }
   fs::remove_all(suite);
   EXPECT_TRUE(discover_programs(suite.string()).empty());
 }
