@@ -18,6 +18,7 @@
 #include "selection.h"
 #include "spawn.h"
 #include "target.h"
+#include "tree.h"
 
 extern char** environ;
 
@@ -62,10 +63,10 @@ std::vector<std::string> clean_environment() {
 }
 
 // Test ids of the programs of a tree that can be run.
-std::set<std::string> built_programs(const Target& t) {
+std::set<std::string> built_programs(const Tree& tree) {
   std::set<std::string> ids;
-  for (const auto& id : discover_programs(t.suite_dir))
-    if (is_executable(program_path(t, id))) ids.insert(id);
+  for (const auto& id : tree.programs)
+    if (is_executable(program_path(tree.target, id))) ids.insert(id);
   return ids;
 }
 
@@ -95,19 +96,19 @@ class Checker {
     load_records();
     load_cases();
     prepare_mqueue();
-    std::vector<Target> targets;
-    for (const auto& tree : o_.trees) {
-      auto t = read_target(tree);
-      if (!t) {
-        fail_line("tree " + tree + ": " + t.error());
+    std::vector<Tree> trees;
+    for (const auto& dir : o_.trees) {
+      auto tree = open_tree(dir);
+      if (!tree) {
+        fail_line("tree " + dir + ": " + tree.error());
         continue;
       }
-      targets.push_back(*t);
+      trees.push_back(std::move(*tree));
     }
-    for (const auto& t : targets) {
-      if (all || o_.links) check_links(t);
-      if (all || o_.records) queue_records(t);
-      if (all || o_.faults) queue_faults(t);
+    for (const auto& tree : trees) {
+      if (all || o_.links) check_links(tree.target);
+      if (all || o_.records) queue_records(tree);
+      if (all || o_.faults) queue_faults(tree);
     }
     run_all();
     std::cout << passed_ << " passed, " << failed_ << " failed" << std::endl;
@@ -183,8 +184,9 @@ class Checker {
     }
   }
 
-  void queue_records(const Target& t) {
-    auto built = built_programs(t);
+  void queue_records(const Tree& tree) {
+    const Target& t = tree.target;
+    auto built = built_programs(tree);
     std::set<std::string> ids;
     for (const auto& id : built)
       if (wanted(id)) ids.insert(id);
@@ -211,8 +213,9 @@ class Checker {
     }
   }
 
-  void queue_faults(const Target& t) {
-    auto built = built_programs(t);
+  void queue_faults(const Tree& tree) {
+    const Target& t = tree.target;
+    auto built = built_programs(tree);
     for (const auto& c : cases_) {
       if (!c.applies_to(t.name, t.libc)) continue;
       std::string head = c.id + " [" + label(t) + "] case " + c.file + ":" +

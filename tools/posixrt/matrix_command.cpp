@@ -10,6 +10,7 @@
 
 #include "commands.h"
 #include "destination.h"
+#include "exec_settings.h"
 #include "execute.h"
 #include "host_facts.h"
 #include "matrix.h"

@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "console.h"
 #include "destination.h"
+#include "exec_settings.h"
 #include "execute.h"
 #include "host_facts.h"
 #include "programs.h"

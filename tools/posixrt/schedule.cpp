@@ -7,11 +7,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "files.h"
+
 namespace posixrt {
 
 Durations read_durations(const std::string& path) {
   Durations d;
-  std::ifstream f(path);
+  // No file yet (a first run) or an unreadable one: every test is guessed.
+  auto text = read_file(path);
+  if (!text) return d;
+  std::istringstream f(*text);
   std::string line;
   while (std::getline(f, line)) {
     auto tab = line.find('\t');

@@ -1,6 +1,5 @@
 // What a command needs before it can run anything: of each built tree, the
-// target, the catalogue, the programs built and those the operands select;
-// and how the options say to run them.
+// target, the catalogue, the programs built and those the operands select.
 #pragma once
 
 #include <functional>
@@ -8,9 +7,7 @@
 #include <vector>
 
 #include "catalogue.h"
-#include "cli.h"
 #include "error.h"
-#include "execute.h"
 #include "target.h"
 
 namespace posixrt {
@@ -36,8 +33,5 @@ struct TreeRequest {
 // printed on stderr as they are found. The error is the one line to show the
 // user, "posixrt COMMAND: " prefix included.
 Expected<LoadedTree> load_tree(const std::string& dir, const TreeRequest&);
-
-// The options that say how to run the programs, whatever the command.
-ExecSettings exec_settings(const Options&);
 
 }  // namespace posixrt
