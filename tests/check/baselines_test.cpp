@@ -83,7 +83,7 @@ TEST(Baselines, RecordsMapToTheRunnersVerdicts) {
   for (const auto& c : cases) EXPECT_EQ(expected_verdict(ending(c.how)), c.verdict) << c.how;
 }
 
-TEST(Baselines, RecordNames) {
+TEST(Baselines, ExpectedFileNames) {
   struct Case {
     const char* name;
     bool ok;
@@ -96,7 +96,7 @@ TEST(Baselines, RecordNames) {
       {"4-58.rec.orig", false, "", ""},      {".rec", false, "", ""},
   };
   for (const auto& c : cases) {
-    auto r = parse_record_name(c.name);
+    auto r = parse_expected_name(c.name);
     ASSERT_EQ(r.has_value(), c.ok) << c.name;
     if (!r) continue;
     EXPECT_EQ(r->program, c.program);

@@ -252,7 +252,7 @@ class Checker {
                 << " is not mounted; message queues left behind are not detected\n";
   }
 
-  void judge(const CheckJob& job, const RunResult& r) {
+  void compare_with_expected(const CheckJob& job, const RunResult& r) {
     Outcome o;
     o.exited = r.exited;
     o.exit_status = r.exit_status;
@@ -295,7 +295,7 @@ class Checker {
       if (interrupt)
         ++cut_short;
       else
-        judge(jobs_[i], r);
+        compare_with_expected(jobs_[i], r);
     };
     if (run_jobs(scheduler, hooks)) {
       std::cout << "interrupted\n";

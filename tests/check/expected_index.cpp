@@ -10,14 +10,14 @@ namespace posixrt::check {
 
 namespace fs = std::filesystem;
 
-std::optional<RecordName> parse_record_name(const std::string& name) {
+std::optional<ExpectedFileName> parse_expected_name(const std::string& name) {
   const std::string suffix = ".rec";
   if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(),
                                                    suffix) != 0)
     return std::nullopt;
   std::string stem = name.substr(0, name.size() - suffix.size());
   auto dot = stem.find('.');
-  RecordName r{stem.substr(0, dot), dot == std::string::npos ? "" : stem.substr(dot + 1)};
+  ExpectedFileName r{stem.substr(0, dot), dot == std::string::npos ? "" : stem.substr(dot + 1)};
   if (!is_program_name(r.program)) return std::nullopt;
   if (dot != std::string::npos) {
     if (r.qualifier.empty()) return std::nullopt;
@@ -33,7 +33,7 @@ std::string ExpectedIndex::lookup(const std::string& id, const std::string& targ
                                   const std::string& libc) const {
   auto it = files.find(id);
   if (it == files.end()) return "";
-  const RecordFiles& f = it->second;
+  const ExpectedFiles& f = it->second;
   if (f.per.count(target)) return f.per.at(target);
   if (f.per.count(libc)) return f.per.at(libc);
   return f.base;
@@ -49,7 +49,7 @@ ExpectedIndex load_expected(const std::string& dir,
     std::string interface = sub.path().filename();
     for (const auto& f : fs::directory_iterator(sub.path(), ec)) {
       std::string name = f.path().filename();
-      auto parsed = parse_record_name(name);
+      auto parsed = parse_expected_name(name);
       if (!parsed) {
         if (name.size() > 4 && name.substr(name.size() - 4) == ".rec")
           index.malformed.push_back(shown(f.path()) +

@@ -16,20 +16,20 @@
 namespace posixrt::check {
 
 // "4-58.rec" -> {"4-58", ""}; "4-58.musl.rec" -> {"4-58", "musl"}.
-struct RecordName {
+struct ExpectedFileName {
   std::string program;
   std::string qualifier;  // a target or C library; empty: the common record
 };
-std::optional<RecordName> parse_record_name(const std::string& file_name);
+std::optional<ExpectedFileName> parse_expected_name(const std::string& file_name);
 
-struct RecordFiles {
+struct ExpectedFiles {
   std::string base;                        // <a-v>.rec
   std::map<std::string, std::string> per;  // target or libc -> <a-v>.<x>.rec
 };
 
 struct ExpectedIndex {
   std::map<std::string, ExpectedRecord> records;  // by path
-  std::map<std::string, RecordFiles> files;       // by test id
+  std::map<std::string, ExpectedFiles> files;       // by test id
   std::set<std::string> broken;                   // ids with a malformed record
   std::vector<std::string> malformed;             // one line per malformed file, as found
 
