@@ -4,15 +4,15 @@
 
 #include "catalogue.h"
 #include "commands.h"
+#include "programs.h"
 #include "target.h"
 
 namespace posixrt {
 
 int check_catalogue_command(const Options& opt) {
-  std::string error;
-  auto target = read_target(opt.tree, &error);
+  Expected<Target> target = read_target(opt.tree);
   if (!target) {
-    fprintf(stderr, "posixrt check-catalogue: %s\n", error.c_str());
+    fprintf(stderr, "posixrt check-catalogue: %s\n", target.error().c_str());
     return 2;
   }
   Catalogue cat = read_catalogue(target->suite_dir + "/catalogue.tsv");

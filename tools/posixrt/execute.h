@@ -1,6 +1,6 @@
 // Running the tests of one or more build trees under one scheduler: every
-// (tree, test, run) job is ordered longest first, and one poll loop starts
-// them, bounds their start-up burst and collects what they did.
+// (tree, test, run) job is ordered longest first and handed to the job loop;
+// each result is assembled into its record as it comes in.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "assemble.h"
 #include "catalogue.h"
 #include "record.h"
 #include "schedule.h"
@@ -36,9 +37,6 @@ struct ExecHooks {
   std::function<void(std::size_t tree, const Job&)> started;
   std::function<void(std::size_t tree, Record)> finished;
 };
-
-// A record carrying only what the catalogue says about a job.
-Record blank_record(const Job&, const Catalogue&);
 
 // Runs every job; each record goes to hooks.finished as it comes in (and,
 // when the run is interrupted, one NOTRUN record for each job not started).

@@ -10,24 +10,23 @@
 namespace posixrt {
 
 int list_command(const Options& opt) {
-  std::string error;
-  auto target = read_target(opt.tree, &error);
+  Expected<Target> target = read_target(opt.tree);
   if (!target) {
-    fprintf(stderr, "posixrt list: %s\n", error.c_str());
+    fprintf(stderr, "posixrt list: %s\n", target.error().c_str());
     return 2;
   }
   Catalogue cat = read_catalogue(target->suite_dir + "/catalogue.tsv");
   for (const auto& e : cat.errors) fprintf(stderr, "posixrt: catalogue: %s\n", e.c_str());
   std::vector<std::string> ids;
   for (const auto& [id, e] : cat.entries) ids.push_back(id);
-  Selection sel = select_tests(ids, opt.operands);
-  if (!sel.error.empty()) {
-    fprintf(stderr, "posixrt list: %s\n", sel.error.c_str());
+  Expected<std::vector<std::string>> chosen = select_tests(ids, opt.operands);
+  if (!chosen) {
+    fprintf(stderr, "posixrt list: %s\n", chosen.error().c_str());
     return 2;
   }
   std::size_t width = 0;
-  for (const auto& id : sel.ids) width = std::max(width, id.size());
-  for (const auto& id : sel.ids) {
+  for (const auto& id : *chosen) width = std::max(width, id.size());
+  for (const auto& id : *chosen) {
     const CatalogueEntry* e = cat.find(id);
     printf("%-*s  %-10s %-4s  %s\n", static_cast<int>(width), id.c_str(), e->subsystem.c_str(),
            e->slow ? "slow" : "", e->assertion.c_str());

@@ -9,6 +9,7 @@
 
 #include "atomic_file.h"
 #include "commands.h"
+#include "exec_settings.h"
 #include "execute.h"
 #include "exit_status.h"
 #include "files.h"
@@ -108,14 +109,13 @@ int matrix_command(const Options& opt) {
   request.emulator = opt.emulator;
   request.selectors = opt.operands;
   for (const auto& dir : dirs) {
-    request.refuse = [&](const Target& target) -> std::string {
-      if (names.insert(target.name).second) return "";
-      return dir + ": a second tree for target " + target.name;
+    request.accept = [&](const Target& target) -> Status {
+      if (names.insert(target.name).second) return {};
+      return fail(dir + ": a second tree for target " + target.name);
     };
-    std::string error;
-    std::optional<LoadedTree> loaded = load_tree(dir, request, &error);
+    Expected<LoadedTree> loaded = load_tree(dir, request);
     if (!loaded) {
-      fprintf(stderr, "%s\n", error.c_str());
+      fprintf(stderr, "%s\n", loaded.error().c_str());
       return 2;
     }
     const Target& target = loaded->target;

@@ -13,7 +13,8 @@ namespace {
 
 std::string cell_json(const Cell& c) {
   if (!c.present) return "null";
-  std::string o = "{" + record_outcome_json(c.record, false);
+  std::string o = "{";
+  o += record_outcome_json(c.record, false);
   o += ", \"expected\": " + (c.has_expected ? json_string(verdict_name(c.expected)) : "null");
   o += ", \"expected_reason\": " + json_string(c.expected_reason);
   return o + "}";

@@ -10,6 +10,7 @@
 #include "baseline.h"
 #include "commands.h"
 #include "console.h"
+#include "exec_settings.h"
 #include "execute.h"
 #include "exit_status.h"
 #include "host_facts.h"
@@ -59,14 +60,13 @@ Unexpected unexpected_results(const Options& opt, const Baseline* baseline,
 }  // namespace
 
 int run_command(const Options& opt) {
-  std::string error;
   TreeRequest request;
   request.command = "run";
   request.emulator = opt.emulator;
   request.selectors = opt.operands;
-  std::optional<LoadedTree> tree = load_tree(opt.tree, request, &error);
+  Expected<LoadedTree> tree = load_tree(opt.tree, request);
   if (!tree) {
-    fprintf(stderr, "%s\n", error.c_str());
+    fprintf(stderr, "%s\n", tree.error().c_str());
     return 2;
   }
   std::optional<Baseline> baseline;

@@ -362,8 +362,9 @@ TEST(Runner, RelativeTreesUnloadableAndNonExecutableProgramsAreNamed) {
       EXPECT_EQ(records[id].text("verdict"), reason.empty() ? "PASS" : "UNRESOLVED");
       EXPECT_EQ(records[id].text("reason").rfind(reason, 0), 0u) << records[id].text("reason");
     }
-    if (c.extra.empty())
+    if (c.extra.empty()) {
       EXPECT_NE(records["x/5-1"].text("reason").find("Permission denied"), std::string::npos);
+    }
     unlink(json.c_str());
   }
   std::filesystem::remove_all(base);

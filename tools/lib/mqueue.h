@@ -15,8 +15,13 @@ namespace posixrt {
 
 constexpr const char* kMqueueDir = "/dev/mqueue";
 
-// True when dir is a mounted queue file system (leaks can be seen there).
+// True when dir is a mounted queue file system (leaks can be seen there):
+// the one probe every tool uses.
 bool mqueue_fs_mounted(const std::string& dir = kMqueueDir);
+
+// Mounts the queue file system on dir (creating it) unless it is mounted
+// there already; needs privilege. Whether it is mounted afterwards.
+bool mount_mqueue_fs(const std::string& dir = kMqueueDir);
 
 // Whether the part of a queue name after its last '_' is pid, exactly
 // ("mq_open_12-1_4321" holds 4321, not 12 nor 432).

@@ -1,6 +1,6 @@
-#include "compare.h"
+#include "mismatch.h"
 
-#include <regex>
+#include "pattern.h"
 
 namespace posixrt::check {
 namespace {
@@ -28,7 +28,7 @@ std::vector<ActualLine> split(const std::string& text) {
 bool line_matches(const ExpectedLine& e, const ActualLine& a) {
   if (e.newline != a.newline) return false;
   if (e.kind == ExpectedLine::exact) return e.text == a.text;
-  return std::regex_match(a.text, std::regex(e.text, std::regex::ECMAScript));
+  return pattern_matches(e.text, a.text);
 }
 
 // Escapes what cannot be seen (control characters, the backslash itself) and
@@ -86,7 +86,7 @@ std::string diff(const std::vector<ExpectedLine>& expected, const std::vector<Ac
   return out;
 }
 
-std::string describe_end(const Record& r) {
+std::string describe_end(const ExpectedRecord& r) {
   if (r.exit_status) return "exit " + std::to_string(*r.exit_status);
   if (!r.signal.empty()) return "killed by " + r.signal;
   return "stopped by " + r.stopped;
@@ -109,7 +109,7 @@ bool stream_matches(const std::vector<ExpectedLine>& expected, const std::string
   return true;
 }
 
-std::vector<std::string> differences(const Record& expected, const Outcome& actual) {
+std::vector<std::string> mismatches(const ExpectedRecord& expected, const Outcome& actual) {
   std::vector<std::string> found;
   if (!actual.trouble.empty()) found.push_back("  " + actual.trouble + "\n");
   bool end_ok;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace posixrt {
 namespace {
 
@@ -24,21 +26,29 @@ TEST(Selection, ByIdGlobAndInterface) {
       {{"kill", "kill/4-1", "sigaction/1-1"}, {"kill/4-1", "sigaction/1-1"}},
   };
   for (const auto& c : cases) {
-    Selection s = select_tests(kKnown, c.selectors);
-    EXPECT_EQ(s.error, "");
-    EXPECT_EQ(s.ids, c.want);
+    auto s = select_tests(kKnown, c.selectors);
+    ASSERT_TRUE(s) << s.error();
+    EXPECT_EQ(*s, c.want);
+    // Each id alone is judged by the same rule, as the checker asks it.
+    for (const auto& id : kKnown) {
+      bool chosen = std::find(c.want.begin(), c.want.end(), id) != c.want.end();
+      EXPECT_EQ(selected(c.selectors, id), chosen) << id;
+    }
   }
 }
 
 TEST(Selection, UnknownNamesTheInputAndTheClosest) {
-  Selection s = select_tests(kKnown, {"sigaction/1-1", "sigacton/4-58"});
-  EXPECT_EQ(s.error,
+  auto s = select_tests(kKnown, {"sigaction/1-1", "sigacton/4-58"});
+  ASSERT_FALSE(s);
+  EXPECT_EQ(s.error(),
             "no test matches test id 'sigacton/4-58'; closest known: sigaction/4-58 sigaction/4-59 "
             "sigaction/1-1");
   s = select_tests(kKnown, {"sigact"});
-  EXPECT_NE(s.error.find("interface 'sigact'"), std::string::npos) << s.error;
+  ASSERT_FALSE(s);
+  EXPECT_NE(s.error().find("interface 'sigact'"), std::string::npos) << s.error();
   s = select_tests(kKnown, {"mq_*/1-1"});
-  EXPECT_NE(s.error.find("pattern 'mq_*/1-1'"), std::string::npos) << s.error;
+  ASSERT_FALSE(s);
+  EXPECT_NE(s.error().find("pattern 'mq_*/1-1'"), std::string::npos) << s.error();
 }
 
 }  // namespace

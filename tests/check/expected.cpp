@@ -1,7 +1,9 @@
-#include "record.h"
+#include "expected.h"
 
-#include <regex>
 #include <sstream>
+
+#include "pattern.h"
+#include "programs.h"
 
 namespace posixrt::check {
 namespace {
@@ -43,15 +45,17 @@ bool blank(const std::string& s) { return s.find_first_not_of(" \t") == std::str
 // Reads the record in lines [begin, end); line numbers start at first_number.
 class RecordParser {
  public:
-  RecordParser(const std::string& file, FormatError& error) : file_(file), error_(error) {}
+  explicit RecordParser(const std::string& file) : file_(file) {}
+
+  const std::string& error() const { return error_; }
 
   bool fail(int number, const std::string& what) {
-    error_.message = file_ + ":" + std::to_string(number) + ": " + what;
+    error_ = file_ + ":" + std::to_string(number) + ": " + what;
     return false;
   }
 
   bool parse(const std::vector<std::string>& lines, std::size_t begin, std::size_t end,
-             int first_number, Record& r, bool allow_header_keys) {
+             int first_number, ExpectedRecord& r, bool allow_header_keys) {
     enum { header, in_out, in_err } state = header;
     bool seen_out = false, seen_err = false, seen_end = false;
     r.file = file_;
@@ -86,11 +90,9 @@ class RecordParser {
           if (!stream.empty() && !stream.back().newline)
             return fail(number, "a line after '\\ no newline'");
           std::string pattern = line.substr(2);
-          try {
-            std::regex check(pattern, std::regex::ECMAScript);
-          } catch (const std::regex_error& e) {
-            return fail(number, "bad regular expression '" + pattern + "': " + e.what());
-          }
+          Status valid = check_pattern(pattern);
+          if (!valid)
+            return fail(number, "bad regular expression '" + pattern + "': " + valid.error());
           stream.push_back({ExpectedLine::regex, pattern, true, number});
           continue;
         }
@@ -143,12 +145,12 @@ class RecordParser {
 
  private:
   std::string file_;
-  FormatError& error_;
+  std::string error_;
 };
 
 }  // namespace
 
-bool Case::applies_to(const std::string& target, const std::string& libc) const {
+bool FaultCase::applies_to(const std::string& target, const std::string& libc) const {
   auto has = [](const std::vector<std::string>& list, const std::string& v) {
     for (const auto& x : list)
       if (x == v) return true;
@@ -157,76 +159,60 @@ bool Case::applies_to(const std::string& target, const std::string& libc) const 
   return (libcs.empty() || has(libcs, libc)) && (targets.empty() || has(targets, target));
 }
 
-std::optional<Record> parse_record(const std::string& text, const std::string& file,
-                                   FormatError& error) {
+Expected<ExpectedRecord> parse_expected(const std::string& text, const std::string& file) {
   Lines lines(text);
-  Record r;
-  RecordParser p(file, error);
-  if (!p.parse(lines.text, 0, lines.text.size(), 1, r, false)) return std::nullopt;
+  ExpectedRecord r;
+  RecordParser p(file);
+  if (!p.parse(lines.text, 0, lines.text.size(), 1, r, false)) return fail(p.error());
   return r;
 }
 
-std::optional<std::vector<Case>> parse_cases(const std::string& text, const std::string& file,
-                                             FormatError& error) {
+Expected<std::vector<FaultCase>> parse_cases(const std::string& text, const std::string& file) {
   Lines lines(text);
-  std::vector<Case> cases;
+  std::vector<FaultCase> cases;
   std::vector<std::size_t> starts;
   for (std::size_t i = 0; i < lines.text.size(); ++i) {
     const std::string& line = lines.text[i];
     if (starts_with(line, "case:")) {
       starts.push_back(i);
     } else if (starts.empty() && !blank(line) && !starts_with(line, "#")) {
-      error.message = file + ":" + std::to_string(i + 1) + ": expected 'case:', not '" + line + "'";
-      return std::nullopt;
+      return fail(file + ":" + std::to_string(i + 1) + ": expected 'case:', not '" + line + "'");
     }
   }
-  static const std::regex id_form("[a-z0-9_]+/[0-9]+-[0-9]+");
   for (std::size_t k = 0; k < starts.size(); ++k) {
     std::size_t begin = starts[k];
     std::size_t end = k + 1 < starts.size() ? starts[k + 1] : lines.text.size();
-    Case c;
+    FaultCase c;
     c.file = file;
     c.line = static_cast<int>(begin) + 1;
     c.id = value_after(lines.text[begin], "case:");
-    if (!std::regex_match(c.id, id_form)) {
-      error.message = file + ":" + std::to_string(c.line) + ": '" + c.id +
-                      "' is not a test id (interface/assertion-variant)";
-      return std::nullopt;
-    }
+    if (!is_test_id(c.id))
+      return fail(file + ":" + std::to_string(c.line) + ": '" + c.id +
+                  "' is not a test id (interface/assertion-variant)");
     bool have_faults = false;
     for (std::size_t i = begin + 1; i < end; ++i) {
       const std::string& line = lines.text[i];
       auto where = file + ":" + std::to_string(i + 1) + ": ";
       if (line == "stdout:") break;  // the keys all stand before the streams
       if (starts_with(line, "faults:")) {
-        if (have_faults) {
-          error.message = where + "a second 'faults:'";
-          return std::nullopt;
-        }
+        if (have_faults) return fail(where + "a second 'faults:'");
         have_faults = true;
         c.faults = value_after(line, "faults:");
-        if (c.faults.empty()) {
-          error.message = where + "an empty 'faults:'";
-          return std::nullopt;
-        }
+        if (c.faults.empty()) return fail(where + "an empty 'faults:'");
       } else if (starts_with(line, "libc:")) {
         c.libcs = words(value_after(line, "libc:"));
       } else if (starts_with(line, "target:")) {
         c.targets = words(value_after(line, "target:"));
       }
     }
-    if (!have_faults) {
-      error.message = file + ":" + std::to_string(c.line) + ": case " + c.id + " has no 'faults:'";
-      return std::nullopt;
-    }
-    RecordParser p(file, error);
+    if (!have_faults)
+      return fail(file + ":" + std::to_string(c.line) + ": case " + c.id + " has no 'faults:'");
+    RecordParser p(file);
     if (!p.parse(lines.text, begin + 1, end, static_cast<int>(begin) + 2, c.expected, true))
-      return std::nullopt;
-    if (c.expected.reason) {
-      error.message = file + ":" + std::to_string(c.line) + ": a case has no 'reason:' (restrict it "
-                      "with 'libc:' or 'target:' instead)";
-      return std::nullopt;
-    }
+      return fail(p.error());
+    if (c.expected.reason)
+      return fail(file + ":" + std::to_string(c.line) +
+                  ": a case has no 'reason:' (restrict it with 'libc:' or 'target:' instead)");
     cases.push_back(std::move(c));
   }
   return cases;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "record.h"
+#include "expected.h"
 
 namespace posixrt::check {
 
@@ -23,7 +23,7 @@ bool stream_matches(const std::vector<ExpectedLine>& expected, const std::string
 
 // Every difference, each a block of readable lines ending in '\n'; empty when
 // the outcome matches the record.
-std::vector<std::string> differences(const Record& expected, const Outcome& actual);
+std::vector<std::string> mismatches(const ExpectedRecord& expected, const Outcome& actual);
 
 // A stream's text, one line per line, with the newlines shown:
 // "Test PASSED\n" or, for a last line without one, "Test PASSED" + "  (no newline)".

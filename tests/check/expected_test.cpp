@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "record.h"
+#include "expected.h"
 
 using namespace posixrt::check;
 
-TEST(Record, ReadsEveryKindOfLine) {
+TEST(ExpectedRecord, ReadsEveryKindOfLine) {
   const char* text =
       "# a comment\n"
       "reason: musl refuses it\n"
@@ -16,9 +16,8 @@ TEST(Record, ReadsEveryKindOfLine) {
       "\\ no newline\n"
       "stderr:\n"
       "| x: Invalid argument\n";
-  FormatError error;
-  auto r = parse_record(text, "r.rec", error);
-  ASSERT_TRUE(r) << error.message;
+  auto r = parse_expected(text, "r.rec");
+  ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->reason.value_or(""), "musl refuses it");
   EXPECT_EQ(r->exit_status.value_or(-1), 1);
   ASSERT_EQ(r->out.size(), 3u);
@@ -32,26 +31,24 @@ TEST(Record, ReadsEveryKindOfLine) {
   EXPECT_EQ(r->err[0].text, "x: Invalid argument");
 }
 
-TEST(Record, KeepsBlanksInsideTexts) {
-  FormatError error;
-  auto r = parse_record("exit: 0\nstdout:\n|   two  blanks  \nstderr:\n", "r.rec", error);
-  ASSERT_TRUE(r) << error.message;
+TEST(ExpectedRecord, KeepsBlanksInsideTexts) {
+  auto r = parse_expected("exit: 0\nstdout:\n|   two  blanks  \nstderr:\n", "r.rec");
+  ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->out[0].text, "  two  blanks  ");
 }
 
-TEST(Record, EndsBySignalOrStop) {
-  FormatError error;
-  auto killed = parse_record("signal: SIGSEGV\nstdout:\nstderr:\n", "r.rec", error);
-  ASSERT_TRUE(killed) << error.message;
+TEST(ExpectedRecord, EndsBySignalOrStop) {
+  auto killed = parse_expected("signal: SIGSEGV\nstdout:\nstderr:\n", "r.rec");
+  ASSERT_TRUE(killed) << killed.error();
   EXPECT_EQ(killed->signal, "SIGSEGV");
   EXPECT_FALSE(killed->exit_status);
-  auto stopped = parse_record("stopped: SIGTSTP\nstdout:\nstderr:\n", "r.rec", error);
-  ASSERT_TRUE(stopped) << error.message;
+  auto stopped = parse_expected("stopped: SIGTSTP\nstdout:\nstderr:\n", "r.rec");
+  ASSERT_TRUE(stopped) << stopped.error();
   EXPECT_EQ(stopped->stopped, "SIGTSTP");
 }
 
 // Each malformed record is refused with the file, the line and the fault.
-TEST(Record, RefusesMalformedRecords) {
+TEST(ExpectedRecord, RefusesMalformedRecords) {
   struct {
     const char* text;
     const char* message;
@@ -73,10 +70,10 @@ TEST(Record, RefusesMalformedRecords) {
       {"reason:\nexit: 0\nstdout:\nstderr:\n", "r.rec:1: an empty 'reason:'"},
   };
   for (const auto& c : cases) {
-    FormatError error;
-    EXPECT_FALSE(parse_record(c.text, "r.rec", error)) << c.text;
-    EXPECT_EQ(error.message.rfind(c.message, 0), 0u)
-        << "record:\n" << c.text << "message: " << error.message;
+    auto r = parse_expected(c.text, "r.rec");
+    ASSERT_FALSE(r) << c.text;
+    EXPECT_EQ(r.error().rfind(c.message, 0), 0u)
+        << "record:\n" << c.text << "message: " << r.error();
   }
 }
 
@@ -99,18 +96,17 @@ TEST(Cases, ReadsSeveralCasesWithTheirRestrictions) {
       "stdout:\n"
       "| Test FAILED\n"
       "stderr:\n";
-  FormatError error;
-  auto cases = parse_cases(text, "f.cases", error);
-  ASSERT_TRUE(cases) << error.message;
+  auto cases = parse_cases(text, "f.cases");
+  ASSERT_TRUE(cases) << cases.error();
   ASSERT_EQ(cases->size(), 2u);
-  const Case& a = (*cases)[0];
+  const FaultCase& a = (*cases)[0];
   EXPECT_EQ(a.id, "sigaction/1-1");
   EXPECT_EQ(a.line, 3);
   EXPECT_EQ(a.faults, "sigaction(SIGABRT):ret=-1,errno=EINVAL");
   EXPECT_EQ(a.expected.exit_status.value_or(-1), 2);
   ASSERT_EQ(a.expected.err.size(), 1u);
   EXPECT_TRUE(a.applies_to("host", "glibc"));
-  const Case& b = (*cases)[1];
+  const FaultCase& b = (*cases)[1];
   EXPECT_EQ(b.line, 10);
   EXPECT_EQ(b.expected.out[0].text, "Test FAILED");
   EXPECT_TRUE(b.applies_to("arm-musl", "musl"));
@@ -137,9 +133,9 @@ TEST(Cases, RefusesMalformedCases) {
        "f.cases:1: a case has no 'reason:'"},
   };
   for (const auto& c : cases) {
-    FormatError error;
-    EXPECT_FALSE(parse_cases(c.text, "f.cases", error)) << c.text;
-    EXPECT_EQ(error.message.rfind(c.message, 0), 0u)
-        << "cases:\n" << c.text << "message: " << error.message;
+    auto parsed = parse_cases(c.text, "f.cases");
+    ASSERT_FALSE(parsed) << c.text;
+    EXPECT_EQ(parsed.error().rfind(c.message, 0), 0u)
+        << "cases:\n" << c.text << "message: " << parsed.error();
   }
 }

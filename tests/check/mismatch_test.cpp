@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "compare.h"
+#include "mismatch.h"
 
 using namespace posixrt::check;
 
 namespace {
 
-Record record(const std::string& text) {
-  FormatError error;
-  auto r = parse_record(text, "t.rec", error);
-  EXPECT_TRUE(r) << error.message;
-  return r.value_or(Record{});
+ExpectedRecord record(const std::string& text) {
+  auto r = parse_expected(text, "t.rec");
+  EXPECT_TRUE(r) << r.error();
+  return r ? *r : ExpectedRecord{};
 }
 
 Outcome exited(int status, const std::string& out, const std::string& err = "") {
@@ -25,7 +24,7 @@ Outcome exited(int status, const std::string& out, const std::string& err = "") 
 }  // namespace
 
 // Each stream is compared exactly: every character, blank and newline.
-TEST(Compare, StreamMatching) {
+TEST(Mismatch, StreamMatching) {
   struct {
     const char* lines;  // the stream's part of a record
     const char* text;   // what the program wrote
@@ -50,50 +49,50 @@ TEST(Compare, StreamMatching) {
   };
   for (const auto& c : cases) {
     std::string text = std::string("exit: 0\nstdout:\n") + c.lines + "stderr:\n";
-    Record r = record(text);
+    ExpectedRecord r = record(text);
     EXPECT_EQ(stream_matches(r.out, c.text), c.matches)
         << "lines:\n" << c.lines << "text: " << show_text(c.text);
   }
 }
 
-TEST(Compare, StatusMustMatchExactly) {
-  Record r = record("exit: 2\nstdout:\nstderr:\n");
-  EXPECT_TRUE(differences(r, exited(2, "")).empty());
-  auto found = differences(r, exited(1, ""));
+TEST(Mismatch, StatusMustMatchExactly) {
+  ExpectedRecord r = record("exit: 2\nstdout:\nstderr:\n");
+  EXPECT_TRUE(mismatches(r, exited(2, "")).empty());
+  auto found = mismatches(r, exited(1, ""));
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0], "  status: expected exit 2, got exit 1\n");
 
   Outcome killed;
   killed.signal = "SIGABRT";
-  found = differences(r, killed);
+  found = mismatches(r, killed);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0], "  status: expected exit 2, got killed by SIGABRT\n");
 
-  Record by_signal = record("signal: SIGABRT\nstdout:\nstderr:\n");
-  EXPECT_TRUE(differences(by_signal, killed).empty());
-  EXPECT_FALSE(differences(by_signal, exited(0, "")).empty());
+  ExpectedRecord by_signal = record("signal: SIGABRT\nstdout:\nstderr:\n");
+  EXPECT_TRUE(mismatches(by_signal, killed).empty());
+  EXPECT_FALSE(mismatches(by_signal, exited(0, "")).empty());
   Outcome stopped;
   stopped.stopped = "SIGTSTP";
   stopped.signal = "SIGKILL";
-  EXPECT_FALSE(differences(by_signal, stopped).empty());
-  EXPECT_TRUE(differences(record("stopped: SIGTSTP\nstdout:\nstderr:\n"), stopped).empty());
+  EXPECT_FALSE(mismatches(by_signal, stopped).empty());
+  EXPECT_TRUE(mismatches(record("stopped: SIGTSTP\nstdout:\nstderr:\n"), stopped).empty());
 }
 
-TEST(Compare, TroubleIsAlwaysADifference) {
-  Record r = record("exit: 0\nstdout:\nstderr:\n");
+TEST(Mismatch, TroubleIsAlwaysADifference) {
+  ExpectedRecord r = record("exit: 0\nstdout:\nstderr:\n");
   Outcome o = exited(0, "");
   o.trouble = "did not end within 60 s";
-  auto found = differences(r, o);
+  auto found = mismatches(r, o);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0], "  did not end within 60 s\n");
 }
 
 // The diff names each stream and shows where newlines are and are not.
-TEST(Compare, DiffShowsNewlinesAndOrder) {
-  Record r = record(
+TEST(Mismatch, DiffShowsNewlinesAndOrder) {
+  ExpectedRecord r = record(
       "exit: 2\nstdout:\nstderr:\n"
       "| Unexpected error while attempting to setup test pre-conditions: Invalid argument\n");
-  auto found = differences(
+  auto found = mismatches(
       r, exited(2, "Test PASSED", "Unexpected error while attempting to setup test pre-conditions\n"
                                   ": Invalid argument\n"));
   ASSERT_EQ(found.size(), 2u);
@@ -108,9 +107,9 @@ TEST(Compare, DiffShowsNewlinesAndOrder) {
             "    + | : Invalid argument\\n\n");
 }
 
-TEST(Compare, DiffKeepsCommonLines) {
-  Record r = record("exit: 0\nstdout:\n| a\n| b\n| c\nstderr:\n");
-  auto found = differences(r, exited(0, "a\nB\nc\n\t\n"));
+TEST(Mismatch, DiffKeepsCommonLines) {
+  ExpectedRecord r = record("exit: 0\nstdout:\n| a\n| b\n| c\nstderr:\n");
+  auto found = mismatches(r, exited(0, "a\nB\nc\n\t\n"));
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0],
             "  stdout (- expected, + actual):\n"

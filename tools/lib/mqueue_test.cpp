@@ -1,4 +1,4 @@
-#include "mqueue_leaks.h"
+#include "mqueue.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "error.h"
+
 namespace posixrt::check {
 
 // One expected line of a stream.
@@ -15,7 +17,7 @@ struct ExpectedLine {
   int source_line = 0;
 };
 
-struct Record {
+struct ExpectedRecord {
   std::string file;  // where it was read from, for messages
   std::optional<std::string> reason;
   // Exactly one of these says how the program ended.
@@ -25,29 +27,23 @@ struct Record {
   std::vector<ExpectedLine> out, err;
 };
 
-struct Case {
+struct FaultCase {
   std::string file;
   int line = 0;  // of its "case:" line
   std::string id;
   std::string faults;
   std::vector<std::string> libcs;    // empty: every C library
   std::vector<std::string> targets;  // empty: every target
-  Record expected;
+  ExpectedRecord expected;
 
   bool applies_to(const std::string& target, const std::string& libc) const;
 };
 
-// A failure to read a record or a case file: "file:line: what".
-struct FormatError {
-  std::string message;
-};
-
-// Parses the text of a record read from file.
-std::optional<Record> parse_record(const std::string& text, const std::string& file,
-                                   FormatError& error);
+// Parses the text of a record read from file. Errors: "file:line: what".
+Expected<ExpectedRecord> parse_expected(const std::string& text, const std::string& file);
 
 // Parses a .cases file: any number of cases, each from its "case:" line.
-std::optional<std::vector<Case>> parse_cases(const std::string& text, const std::string& file,
-                                             FormatError& error);
+// Errors: "file:line: what".
+Expected<std::vector<FaultCase>> parse_cases(const std::string& text, const std::string& file);
 
 }  // namespace posixrt::check

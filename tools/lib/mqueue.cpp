@@ -1,6 +1,8 @@
-#include "mqueue_leaks.h"
+#include "mqueue.h"
 
 #include <dirent.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -13,6 +15,12 @@ bool mqueue_fs_mounted(const std::string& dir) {
   struct statfs st;
   constexpr long kMqueueMagic = 0x19800202;
   return statfs(dir.c_str(), &st) == 0 && static_cast<long>(st.f_type) == kMqueueMagic;
+}
+
+bool mount_mqueue_fs(const std::string& dir) {
+  if (mqueue_fs_mounted(dir)) return true;
+  mkdir(dir.c_str(), 01777);
+  return mount("none", dir.c_str(), "mqueue", 0, nullptr) == 0 && mqueue_fs_mounted(dir);
 }
 
 bool name_holds_pid(const std::string& name, pid_t pid) {
