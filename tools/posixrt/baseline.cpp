@@ -3,7 +3,7 @@
 #include <set>
 #include <sstream>
 
-#include "exit_status.h"
+#include "command_status.h"
 #include "files.h"
 #include "selection.h"
 

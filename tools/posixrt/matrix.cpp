@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "exit_status.h"
+#include "command_status.h"
 
 namespace posixrt {
 

@@ -11,7 +11,7 @@
 #include "commands.h"
 #include "exec_settings.h"
 #include "execute.h"
-#include "exit_status.h"
+#include "command_status.h"
 #include "files.h"
 #include "host_facts.h"
 #include "matrix.h"
@@ -55,7 +55,7 @@ int finish(const std::vector<Output>& outputs, const Matrix& m) {
     fputs(line.c_str(), stderr);
   });
   fputs(matrix_summary_text(m).c_str(), stdout);
-  return exit_status(m.interrupt_signal, written, any_against(m));
+  return command_exit_status(m.interrupt_signal, written, any_against(m));
 }
 
 int from_file(const Options& opt, const std::vector<Output>& outputs, Matrix& m) {

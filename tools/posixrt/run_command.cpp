@@ -12,7 +12,7 @@
 #include "console.h"
 #include "exec_settings.h"
 #include "execute.h"
-#include "exit_status.h"
+#include "command_status.h"
 #include "host_facts.h"
 #include "outputs.h"
 #include "report_json.h"
@@ -30,31 +30,31 @@ namespace {
 // What follows the summary: the tests whose runs disagree and, with a
 // baseline, every difference from it; and whether any of it, or a result
 // without a baseline, counts against the run.
-struct Unexpected {
+struct ResultsTail {
   std::string lines;
   bool against = false;
 };
 
-Unexpected unexpected_results(const Options& opt, const Baseline* baseline,
-                              const std::vector<Record>& records) {
-  Unexpected u;
+ResultsTail results_tail(const Options& opt, const Baseline* baseline,
+                         const std::vector<Record>& records) {
+  ResultsTail t;
   auto unstable = inconsistent_tests(records);
   if (!unstable.empty()) {
-    u.lines += "verdict not the same in every run:\n";
-    for (const auto& s : unstable) u.lines += "  " + s + "\n";
+    t.lines += "verdict not the same in every run:\n";
+    for (const auto& s : unstable) t.lines += "  " + s + "\n";
   }
-  u.against = !unstable.empty();
+  t.against = !unstable.empty();
   if (baseline) {
     auto diffs = differences(*baseline, records);
-    for (const auto& d : diffs) u.lines += difference_line(d) + "\n";
-    u.lines += diffs.empty() ? "every verdict matches the baseline " + opt.baseline + "\n"
+    for (const auto& d : diffs) t.lines += difference_line(d) + "\n";
+    t.lines += diffs.empty() ? "every verdict matches the baseline " + opt.baseline + "\n"
                              : std::to_string(diffs.size()) +
                                    " verdict(s) differ from the baseline " + opt.baseline + "\n";
-    u.against = u.against || !diffs.empty();
-    return u;
+    t.against = t.against || !diffs.empty();
+    return t;
   }
-  for (const auto& r : records) u.against = u.against || counts_against(r.verdict, std::nullopt);
-  return u;
+  for (const auto& r : records) t.against = t.against || counts_against(r.verdict, std::nullopt);
+  return t;
 }
 
 }  // namespace
@@ -148,9 +148,9 @@ int run_command(const Options& opt) {
                                [&](const std::string& line) { console.print(line); });
   if (opt.record_durations && !interrupt) write_durations(durations_path, trees[0].durations);
 
-  Unexpected unexpected = unexpected_results(opt, baseline ? &*baseline : nullptr, records);
-  console.print(summary_text(info, records) + unexpected.lines);
-  return exit_status(interrupt, written, unexpected.against);
+  ResultsTail tail = results_tail(opt, baseline ? &*baseline : nullptr, records);
+  console.print(summary_text(info, records) + tail.lines);
+  return command_exit_status(interrupt, written, tail.against);
 }
 
 }  // namespace posixrt

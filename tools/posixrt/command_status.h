@@ -13,8 +13,9 @@ namespace posixrt {
 // without one, a FAIL or an UNRESOLVED.
 bool counts_against(Verdict got, std::optional<Verdict> expected);
 
+// The exit status of posixrt itself (a program's is Record::exit_status):
 // 128 + N when signal N interrupted the run; else 2 when a report could not
 // be written; else 1 when a result counts against the run; else 0.
-int exit_status(int interrupt_signal, bool outputs_written, bool any_against);
+int command_exit_status(int interrupt_signal, bool outputs_written, bool any_against);
 
 }  // namespace posixrt

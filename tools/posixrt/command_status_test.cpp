@@ -1,4 +1,4 @@
-#include "exit_status.h"
+#include "command_status.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -6,7 +6,7 @@
 namespace posixrt {
 namespace {
 
-TEST(ExitStatus, InterruptThenUnwrittenReportThenResults) {
+TEST(CommandStatus, InterruptThenUnwrittenReportThenResults) {
   struct Case {
     int interrupt;
     bool written, against;
@@ -17,11 +17,11 @@ TEST(ExitStatus, InterruptThenUnwrittenReportThenResults) {
       {SIGINT, true, false, 130},  {SIGTERM, false, true, 143},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(exit_status(c.interrupt, c.written, c.against), c.status)
+    EXPECT_EQ(command_exit_status(c.interrupt, c.written, c.against), c.status)
         << c.interrupt << " " << c.written << " " << c.against;
 }
 
-TEST(ExitStatus, WhatCountsAgainstARunWithAndWithoutABaseline) {
+TEST(CommandStatus, WhatCountsAgainstARunWithAndWithoutABaseline) {
   const Verdict P = Verdict::Pass, F = Verdict::Fail, R = Verdict::Unresolved,
                 U = Verdict::Unsupported, N = Verdict::NotRun;
   struct Case {

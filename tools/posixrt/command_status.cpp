@@ -1,4 +1,4 @@
-#include "exit_status.h"
+#include "command_status.h"
 
 namespace posixrt {
 
@@ -7,7 +7,7 @@ bool counts_against(Verdict got, std::optional<Verdict> expected) {
   return got == Verdict::Fail || got == Verdict::Unresolved;
 }
 
-int exit_status(int interrupt_signal, bool outputs_written, bool any_against) {
+int command_exit_status(int interrupt_signal, bool outputs_written, bool any_against) {
   if (interrupt_signal) return 128 + interrupt_signal;
   if (!outputs_written) return 2;
   return any_against ? 1 : 0;
