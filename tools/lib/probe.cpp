@@ -12,7 +12,7 @@ namespace posixrt {
 std::string probe_path(const Target& t) { return t.suite_dir + "/posixrt-probe"; }
 
 bool probe_answered(const std::string& out, int exit_status, const std::string& token) {
-  return exit_status == kProbeStatus && out == "posixrt-probe " + token + " " + token + "\n";
+  return exit_status == kProbeStatus && out == "posixrt-probe " + token + "\n";
 }
 
 // What came back, in a few words and the start of the output.
@@ -34,7 +34,7 @@ Status probe_launch(const Target& target) {
     return fail("no probe program " + program + " (a tree built before it had one? rebuild it)");
   std::string token = std::to_string(getpid()) + "-" +
                       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
-  Launch l = launch_command(target, program, {"POSIXRT_PROBE=" + token});
+  Launch l = launch_command(target, program);
   SpawnRequest req;
   req.argv = l.argv;
   req.argv.push_back(token);

@@ -283,7 +283,11 @@ std::vector<pid_t> own_children_running(const std::string& exe) {
 
 std::vector<Supervisor::Finished> wait_for_one(Supervisor& sup) {
   std::vector<Supervisor::Finished> done;
-  for (int i = 0; i < 200 && done.empty(); ++i) done = sup.wait(0.05);
+  // Once interrupted, wait() no longer sleeps: pace it here.
+  for (int i = 0; i < 2000 && done.empty(); ++i) {
+    done = sup.wait(0.05);
+    if (done.empty() && sup.interrupted()) usleep(5000);
+  }
   return done;
 }
 

@@ -22,7 +22,7 @@ Expected<LoadedTree> load_tree(const std::string& dir, const TreeRequest& req) {
   const std::string named = req.name_target ? target.name + ": " : "";
 
   if (opened->programs.empty())
-    return fail(prefix + named + "no test programs in " + target.suite_dir +
+    return fail(prefix + "no test programs in " + target.suite_dir +
                 " (is the tree built?)");
   const std::string catalogue_path = target.suite_dir + "/catalogue.tsv";
   auto text = read_file(catalogue_path);
