@@ -14,6 +14,7 @@
 #include "job_loop.h"
 #include "mismatch.h"
 #include "mqueue.h"
+#include "probe.h"
 #include "programs.h"
 #include "selection.h"
 #include "spawn.h"
@@ -107,6 +108,12 @@ class Checker {
     }
     for (const auto& tree : trees) {
       if (all || o_.links) check_links(tree.target);
+      // Only a launch path that really runs the tree's programs can check them.
+      if (!(all || o_.records || o_.faults)) continue;
+      if (Status answered = probe_launch(tree.target); !answered) {
+        fail_line("tree " + tree.target.tree + ": " + answered.error());
+        continue;
+      }
       if (all || o_.records) queue_records(tree);
       if (all || o_.faults) queue_faults(tree);
     }

@@ -41,9 +41,10 @@ struct JobHooks {
   std::function<void(std::size_t job, RunResult, int interrupt)> finished;
 };
 
-// Runs jobs until the scheduler has none left and none runs. SIGINT, SIGTERM
-// and SIGHUP stop it: what runs is killed (each result comes with the
-// signal), nothing more starts, and the signal is returned; else 0.
+// Runs jobs until the scheduler has none left and none runs. An interrupting
+// signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT, ...: see Supervisor) stops it:
+// what runs is killed (each result comes with the signal), nothing more
+// starts, and the signal is returned; else 0.
 int run_jobs(JobScheduler&, const JobHooks&);
 
 // The plainest scheduler: jobs 0..count-1 in order, at most `jobs` running.

@@ -2,19 +2,26 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sched.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 
 extern char** environ;
 
@@ -26,11 +33,26 @@ using Clock = std::chrono::steady_clock;
 // The self-pipe: signal handlers only write a byte to it, the poll loop reads.
 int g_wake[2] = {-1, -1};
 volatile sig_atomic_t g_interrupt = 0;
-struct sigaction g_old_chld, g_old_int, g_old_term, g_old_hup;
-bool g_caught_int = false, g_caught_term = false, g_caught_hup = false;
+struct sigaction g_old_chld;
 // The signal dispositions and the self-pipe are the process's own: two
 // supervisors at once would take them from each other.
 bool g_supervisor_alive = false;
+
+// Every signal that would end the process by default and can be caught:
+// each ends a run the way the user's ^C does, with the programs killed,
+// their scratch directories removed and the reports written.
+constexpr int kInterrupts[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                               SIGALRM, SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF, SIGPWR,
+                               SIGPOLL, SIGSTKFLT};
+constexpr std::size_t kInterruptCount = sizeof kInterrupts / sizeof kInterrupts[0];
+struct sigaction g_old_interrupt[kInterruptCount];
+bool g_caught_interrupt[kInterruptCount] = {};
+
+bool is_interrupt(int sig) {
+  for (int s : kInterrupts)
+    if (s == sig) return true;
+  return false;
+}
 
 // Catches sig unless whoever started us chose to ignore it (nohup, a shell's
 // background job): that choice is theirs to make, and stays in force.
@@ -41,7 +63,7 @@ bool catch_unless_ignored(int sig, const struct sigaction& sa, struct sigaction*
 
 void on_signal(int sig) {
   int saved = errno;
-  if (sig == SIGINT || sig == SIGTERM || sig == SIGHUP) g_interrupt = sig;
+  if (sig != SIGCHLD && g_interrupt == 0) g_interrupt = sig;
   char byte = 1;
   ssize_t ignored = write(g_wake[1], &byte, 1);
   (void)ignored;
@@ -52,9 +74,9 @@ double since(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-std::string make_scratch_dir() {
+std::string make_scratch_dir(const char* prefix) {
   const char* tmp = getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/posixrt-XXXXXX";
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   if (!mkdtemp(buf.data())) return std::string();
@@ -67,6 +89,250 @@ std::vector<char*> c_strings(const std::vector<std::string>& v) {
   for (const auto& s : v) out.push_back(const_cast<char*>(s.c_str()));
   out.push_back(nullptr);
   return out;
+}
+
+// The program named by a command word: as is when it has a slash, else the
+// first executable regular file of that name along PATH.
+std::string find_program(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = getenv("PATH");
+  std::string dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t colon = dirs.find(':', start);
+    std::string dir = dirs.substr(start, colon - start);
+    std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+    struct stat st;
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    if (colon == std::string::npos) return std::string();
+    start = colon + 1;
+  }
+}
+
+// What the new process needs between clone and exec. Until the exec it runs
+// in our memory on a stack of its own, so it writes nothing of ours but
+// `error` and `step`, and makes system calls directly: no library code that
+// might take a lock or be intercepted.
+struct Launchpad {
+  const char* path;
+  char* const* argv;
+  char* const* envp;
+  const char* cwd;
+  int out_fd, err_fd;
+  pid_t parent;
+  bool die_with_parent;
+  int error;
+  const char* step;
+};
+
+// The kernel's own struct sigaction, for SIG_IGN and SIG_DFL only.
+struct KernelSigaction {
+  void* handler;
+  unsigned long flags;
+  void* restorer;
+  unsigned long mask[2];
+};
+constexpr long kKernelSigsetBytes = 8;
+
+#define LAUNCH_STEP(call, what)        \
+  do {                                 \
+    if ((call) < 0) {                  \
+      lp->error = errno;               \
+      lp->step = what;                 \
+      syscall(SYS_exit, 127);          \
+    }                                  \
+  } while (0)
+
+__attribute__((no_sanitize("address", "undefined"))) int launch_child(void* arg) {
+  Launchpad* lp = static_cast<Launchpad*>(arg);
+  // Out of the caller's process group before anything else: from here on a
+  // signal sent to that group (the terminal's ^C, ^\, ^Z) no longer reaches
+  // this process.
+  LAUNCH_STEP(syscall(SYS_setpgid, 0, 0), "setpgid");
+  // What reached the group while we were still in it waits here, blocked
+  // (we start with every signal blocked): it was meant for the caller, not
+  // for a program that has not started yet. Ignoring a signal discards it
+  // even when blocked; then each gets its default disposition.
+  KernelSigaction ign{}, dfl{};
+  ign.handler = reinterpret_cast<void*>(SIG_IGN);
+  dfl.handler = reinterpret_cast<void*>(SIG_DFL);
+  for (int sig = 1; sig < 65; ++sig) {
+    if (sig == SIGKILL || sig == SIGSTOP) continue;
+    syscall(SYS_rt_sigaction, sig, &ign, nullptr, kKernelSigsetBytes);
+    syscall(SYS_rt_sigaction, sig, &dfl, nullptr, kKernelSigsetBytes);
+  }
+  // Ended with us when we are killed without a chance to end it ourselves.
+  if (lp->die_with_parent) {
+    LAUNCH_STEP(syscall(SYS_prctl, PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0), "prctl");
+    if (syscall(SYS_getppid) != lp->parent) syscall(SYS_exit, 127);
+  }
+  // Standard input from the null device, the two pipes as standard output
+  // and error. Copies above 2 first, so that none of them can be overwritten
+  // by another when our own 0, 1 or 2 were closed.
+  long null_fd = syscall(SYS_openat, AT_FDCWD, "/dev/null", O_RDONLY | O_CLOEXEC);
+  LAUNCH_STEP(null_fd, "/dev/null");
+  long out = syscall(SYS_fcntl, lp->out_fd, F_DUPFD_CLOEXEC, 3);
+  LAUNCH_STEP(out, "fcntl");
+  long err = syscall(SYS_fcntl, lp->err_fd, F_DUPFD_CLOEXEC, 3);
+  LAUNCH_STEP(err, "fcntl");
+  long in = null_fd > 2 ? null_fd : syscall(SYS_fcntl, null_fd, F_DUPFD_CLOEXEC, 3);
+  LAUNCH_STEP(in, "fcntl");
+  LAUNCH_STEP(syscall(SYS_dup3, in, 0, 0), "dup3");
+  LAUNCH_STEP(syscall(SYS_dup3, out, 1, 0), "dup3");
+  LAUNCH_STEP(syscall(SYS_dup3, err, 2, 0), "dup3");
+  LAUNCH_STEP(syscall(SYS_chdir, lp->cwd), "chdir");
+  unsigned long none[2] = {0, 0};
+  LAUNCH_STEP(syscall(SYS_rt_sigprocmask, SIG_SETMASK, none, nullptr, kKernelSigsetBytes),
+              "sigprocmask");
+  syscall(SYS_execve, lp->path, lp->argv, lp->envp);
+  lp->error = errno;
+  lp->step = nullptr;
+  syscall(SYS_exit, 127);
+  return 127;
+}
+
+#undef LAUNCH_STEP
+
+// Starts path in a new process group with a clean signal state; returns its
+// pid, or -1 with why in `why`.
+pid_t launch(Launchpad& lp, std::string& why) {
+  // Blocked in the new process from its first instruction: no handler of
+  // ours may run in it while it shares our memory, and no signal to our
+  // group may act on it before it has left the group.
+  alignas(64) static char stack[64 * 1024];
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);
+  lp.error = 0;
+  lp.step = nullptr;
+  pid_t pid = clone(launch_child, stack + sizeof stack, CLONE_VM | CLONE_VFORK | SIGCHLD, &lp);
+  int clone_errno = errno;
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  if (pid < 0) {
+    why = std::string("clone: ") + strerror(clone_errno);
+    return -1;
+  }
+  if (lp.error == 0 && lp.step == nullptr) return pid;
+  // It never became the program: take its exit off the queue.
+  int status;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  why = std::string(lp.path) + ": " + (lp.step ? std::string(lp.step) + ": " : "") +
+        strerror(lp.error ? lp.error : ECHILD);
+  return -1;
+}
+
+// --- What programs leave behind ---------------------------------------------
+
+// The environment variable that marks every process of a run's programs:
+// its value is "<run>/<handle>". Whatever a program starts inherits it, in
+// whatever group or session it moves to, and so can be traced back to it.
+constexpr const char kJobVariable[] = "POSIXRT_JOB";
+
+std::string read_small(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// The value of POSIXRT_JOB in a process's environment, or "".
+std::string job_tag_of(pid_t pid) {
+  std::string env = read_small("/proc/" + std::to_string(pid) + "/environ");
+  const std::string key = std::string(kJobVariable) + "=";
+  std::size_t at = 0;
+  while (at < env.size()) {
+    std::size_t end = env.find('\0', at);
+    if (end == std::string::npos) end = env.size();
+    if (env.compare(at, key.size(), key) == 0) return env.substr(at + key.size(), end - at - key.size());
+    at = end + 1;
+  }
+  return std::string();
+}
+
+// "pid 123: sleep 100", from the process's command line.
+std::string describe_process(pid_t pid) {
+  std::string cmd = read_small("/proc/" + std::to_string(pid) + "/cmdline");
+  while (!cmd.empty() && cmd.back() == '\0') cmd.pop_back();
+  for (char& c : cmd)
+    if (c == '\0') c = ' ';
+    else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  if (cmd.size() > 200) cmd = cmd.substr(0, 200) + "...";
+  if (cmd.empty()) cmd = "?";
+  return "pid " + std::to_string(pid) + ": " + cmd;
+}
+
+struct ProcState {
+  char state = '?';
+  pid_t pgrp = 0;
+};
+
+ProcState proc_state(pid_t pid) {
+  std::string stat = read_small("/proc/" + std::to_string(pid) + "/stat");
+  ProcState ps;
+  std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return ps;
+  std::istringstream in(stat.substr(close + 1));
+  pid_t ppid = 0;
+  in >> ps.state >> ppid >> ps.pgrp;
+  return ps;
+}
+
+// Our own children, as the kernel lists them (orphans adopted as subreaper
+// among them).
+std::vector<pid_t> own_children() {
+  std::string list =
+      read_small("/proc/self/task/" + std::to_string(getpid()) + "/children");
+  std::vector<pid_t> out;
+  std::istringstream in(list);
+  pid_t pid;
+  while (in >> pid) out.push_back(pid);
+  return out;
+}
+
+void reap_now(pid_t pid) {
+  siginfo_t si;
+  while (waitid(P_PID, pid, &si, WEXITED) != 0 && errno == EINTR) {
+  }
+}
+
+// Every process carrying this run's mark, found through /proc.
+std::vector<pid_t> marked_processes(const std::string& run) {
+  std::vector<pid_t> out;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    std::string name = entry.path().filename();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    pid_t pid = static_cast<pid_t>(std::stol(name));
+    std::string tag = job_tag_of(pid);
+    if (tag.compare(0, run.size() + 1, run + "/") == 0) out.push_back(pid);
+  }
+  return out;
+}
+
+// The guardian: a small process that outlives us only to end what our
+// programs started and remove their scratch directories when we are killed
+// without a chance to do it ourselves (SIGKILL, a crash). It waits for the
+// end of a pipe only we hold; a byte on it means we ended properly.
+[[noreturn]] void guard(int pipe_fd, const std::string& run, const std::string& scratch_root) {
+  for (int sig = 1; sig < NSIG; ++sig)
+    if (sig != SIGKILL && sig != SIGSTOP && sig != SIGCHLD) signal(sig, SIG_IGN);
+  char byte;
+  ssize_t n;
+  while ((n = read(pipe_fd, &byte, 1)) < 0 && errno == EINTR) {
+  }
+  if (n == 1) _exit(0);
+  for (int round = 0; round < 50; ++round) {
+    auto left = marked_processes(run);
+    if (left.empty()) break;
+    for (pid_t pid : left) kill(pid, SIGKILL);
+    usleep(20000);
+  }
+  std::error_code ec;
+  if (!scratch_root.empty()) std::filesystem::remove_all(scratch_root, ec);
+  _exit(0);
 }
 
 }  // namespace
@@ -96,20 +362,65 @@ Supervisor::Supervisor(bool catch_interrupts) : catch_interrupts_(catch_interrup
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   sigaction(SIGCHLD, &sa, &g_old_chld);
-  if (catch_interrupts_) {
-    g_caught_int = catch_unless_ignored(SIGINT, sa, &g_old_int);
-    g_caught_term = catch_unless_ignored(SIGTERM, sa, &g_old_term);
-    g_caught_hup = catch_unless_ignored(SIGHUP, sa, &g_old_hup);
+  if (!catch_interrupts_) return;
+  for (std::size_t i = 0; i < kInterruptCount; ++i)
+    g_caught_interrupt[i] = catch_unless_ignored(kInterrupts[i], sa, &g_old_interrupt[i]);
+
+  // A whole run: what its programs leave behind is ours to find and end.
+  // As subreaper we adopt whatever they orphan, wherever it moved; the mark
+  // in the environment tells whose it was; the guardian cleans up after us
+  // if we are killed.
+  prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+  run_ = std::to_string(getpid()) + "." +
+         std::to_string(Clock::now().time_since_epoch().count());
+  scratch_root_ = make_scratch_dir("posixrt-run");
+  int guard_pipe[2];
+  if (pipe2(guard_pipe, O_CLOEXEC) != 0) return;
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null_fd = open("/dev/null", O_RDWR);
+    if (null_fd >= 0) {
+      dup2(null_fd, 0);
+      dup2(null_fd, 1);
+      dup2(null_fd, 2);
+    }
+    setpgid(0, 0);  // out of reach of the terminal's signals to our group
+    for (int fd = 3; fd < 1024; ++fd)
+      if (fd != guard_pipe[0]) close(fd);
+    guard(guard_pipe[0], run_, scratch_root_);
   }
+  close(guard_pipe[0]);
+  if (pid < 0) {
+    close(guard_pipe[1]);
+    return;
+  }
+  guardian_ = pid;
+  guardian_fd_ = guard_pipe[1];
 }
 
 Supervisor::~Supervisor() {
   kill_all();
+  if (catch_interrupts_) {
+    std::vector<std::string> ignored;
+    sweep(0, ignored);
+    if (!scratch_root_.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(scratch_root_, ec);
+    }
+    if (guardian_fd_ >= 0) {
+      ssize_t w = write(guardian_fd_, "q", 1);
+      (void)w;
+      close(guardian_fd_);
+      reap_now(guardian_);
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0, 0, 0, 0);
+  }
   sigaction(SIGCHLD, &g_old_chld, nullptr);
-  if (g_caught_int) sigaction(SIGINT, &g_old_int, nullptr);
-  if (g_caught_term) sigaction(SIGTERM, &g_old_term, nullptr);
-  if (g_caught_hup) sigaction(SIGHUP, &g_old_hup, nullptr);
-  g_caught_int = g_caught_term = g_caught_hup = false;
+  for (std::size_t i = 0; i < kInterruptCount; ++i) {
+    if (g_caught_interrupt[i]) sigaction(kInterrupts[i], &g_old_interrupt[i], nullptr);
+    g_caught_interrupt[i] = false;
+  }
   close(g_wake[0]);
   close(g_wake[1]);
   g_wake[0] = g_wake[1] = -1;
@@ -128,71 +439,85 @@ int Supervisor::reject(const std::string& why) {
 
 int Supervisor::start(const SpawnRequest& req) {
   if (req.argv.empty()) return reject("no program given");
+  std::string path = find_program(req.argv[0]);
+  if (path.empty()) return reject(req.argv[0] + ": not found in PATH");
 
   auto child = std::make_unique<Child>();
   child->cap = req.output_cap;
+  int handle = next_handle_++;
   std::string cwd = req.cwd;
   if (cwd.empty()) {
-    child->scratch = make_scratch_dir();
+    if (!scratch_root_.empty()) {
+      child->scratch = scratch_root_ + "/" + std::to_string(handle);
+      if (mkdir(child->scratch.c_str(), 0700) != 0) child->scratch.clear();
+    } else {
+      child->scratch = make_scratch_dir("posixrt");
+    }
     if (child->scratch.empty())
       return reject(std::string("cannot make a scratch directory: ") + strerror(errno));
     cwd = child->scratch;
   }
+  auto drop_scratch = [&] {
+    if (!child->scratch.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(child->scratch, ec);
+    }
+  };
 
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0) {
     std::string why = std::string("pipe: ") + strerror(errno);
-    if (!child->scratch.empty()) rmdir(child->scratch.c_str());
+    drop_scratch();
     return reject(why);
   }
   if (pipe2(err, O_CLOEXEC) != 0) {
     std::string why = std::string("pipe: ") + strerror(errno);
     close(out[0]);
     close(out[1]);
-    if (!child->scratch.empty()) rmdir(child->scratch.c_str());
+    drop_scratch();
     return reject(why);
   }
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-
-  // Whatever the caller has ignored, blocked or caught, the child starts from
-  // the defaults; in a process group of its own but in our session, so that a
-  // stop signal really stops it instead of being discarded.
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
-                                      POSIX_SPAWN_SETPGROUP);
+  // The environment asked for (or ours), with the run's mark when we keep
+  // track of what programs leave behind, and never an outer run's mark.
+  std::vector<std::string> env;
+  if (req.env.empty()) {
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  } else {
+    env = req.env;
+  }
+  const std::string key = std::string(kJobVariable) + "=";
+  std::erase_if(env, [&](const std::string& e) { return e.compare(0, key.size(), key) == 0; });
+  if (!run_.empty()) env.push_back(key + run_ + "/" + std::to_string(handle));
 
   auto argv = c_strings(req.argv);
-  auto envv = c_strings(req.env);
-  char** envp = req.env.empty() ? environ : envv.data();
-  pid_t pid = -1;
+  auto envv = c_strings(env);
+  Launchpad lp{};
+  lp.path = path.c_str();
+  lp.argv = argv.data();
+  lp.envp = envv.data();
+  lp.cwd = cwd.c_str();
+  lp.out_fd = out[1];
+  lp.err_fd = err[1];
+  lp.parent = getpid();
+  lp.die_with_parent = catch_interrupts_;
   child->started = Clock::now();
-  int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), envp);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
+  std::string why;
+  pid_t pid = launch(lp, why);
   close(out[1]);
   close(err[1]);
-  if (rc != 0) {
+  if (pid < 0) {
     close(out[0]);
     close(err[0]);
-    if (!child->scratch.empty()) std::filesystem::remove_all(child->scratch);
-    return reject(req.argv[0] + ": " + strerror(rc));
+    drop_scratch();
+    RunResult fail;
+    fail.start_error = why;
+    failed_.push_back({handle, fail});
+    return handle;
   }
   fcntl(out[0], F_SETFL, O_NONBLOCK);
   fcntl(err[0], F_SETFL, O_NONBLOCK);
-  child->handle = next_handle_++;
+  child->handle = handle;
   child->pid = pid;
   child->out_fd = out[0];
   child->err_fd = err[0];
@@ -205,9 +530,47 @@ int Supervisor::start(const SpawnRequest& req) {
     child->deadline = child->started + std::chrono::duration_cast<Clock::duration>(
                                            std::chrono::duration<double>(seconds));
   }
-  int handle = child->handle;
   children_[pid] = std::move(child);
   return handle;
+}
+
+// Ends what the finished program `leader` (0: every finished program) left
+// running. Each of our children that is not a running program is an orphan
+// of one: a member of the leader's group still dying of our kill is waited
+// for; anything else whose mark is not a running program's was left behind,
+// is described in `escapees`, killed with its group and waited for. Its own
+// children come to us as it dies, so this goes on until nothing is left.
+void Supervisor::sweep(pid_t leader, std::vector<std::string>& escapees) {
+  std::set<std::string> running;
+  for (auto& [pid, c] : children_)
+    if (pid != leader) running.insert(run_ + "/" + std::to_string(c->handle));
+  for (int round = 0; round < 1000; ++round) {
+    bool acted = false;
+    for (pid_t pid : own_children()) {
+      if (children_.count(pid) || pid == guardian_) continue;
+      siginfo_t si;
+      memset(&si, 0, sizeof si);
+      if (waitid(P_PID, pid, &si, WEXITED | WNOHANG) == 0 && si.si_pid == pid) {
+        acted = true;  // ended by itself meanwhile
+        continue;
+      }
+      std::string tag = job_tag_of(pid);
+      if (running.count(tag)) continue;
+      ProcState ps = proc_state(pid);
+      if (ps.state == 'Z' || (leader != 0 && ps.pgrp == leader)) {
+        kill(pid, SIGKILL);
+        reap_now(pid);
+        acted = true;
+        continue;
+      }
+      escapees.push_back(describe_process(pid));
+      if (ps.pgrp == pid) kill(-pid, SIGKILL);
+      kill(pid, SIGKILL);
+      reap_now(pid);
+      acted = true;
+    }
+    if (!acted) return;
+  }
 }
 
 void Supervisor::read_output(Child& c, int fd) {
@@ -285,6 +648,16 @@ void Supervisor::finish(pid_t pid, int how, std::vector<Finished>& done) {
   // itself as its deadline came keeps its own ending.
   if (c.result.timed_out && c.result.term_signal != SIGKILL) c.result.timed_out = false;
   drain(c);
+  if (catch_interrupts_) {
+    // A death by the signal that interrupts the run, once we know of the
+    // interrupt, is the interrupt's doing, not the program's.
+    sigset_t pending;
+    sigpending(&pending);
+    int sig = c.result.term_signal;
+    if (sig && is_interrupt(sig) && (g_interrupt == sig || sigismember(&pending, sig) == 1))
+      c.result.interrupted = true;
+    sweep(pid, c.result.escapees);
+  }
   if (!c.scratch.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(c.scratch, ec);
@@ -301,6 +674,16 @@ void Supervisor::reap(std::vector<Finished>& done) {
     if (si.si_pid == 0) return;
     if (children_.count(si.si_pid)) {
       finish(si.si_pid, si.si_code, done);
+      continue;
+    }
+    if (catch_interrupts_) {
+      // An orphan we adopted: take its end (or its stop) off the queue; one
+      // still running is for sweep() to find.
+      pid_t other = si.si_pid;
+      bool ended = si.si_code == CLD_EXITED || si.si_code == CLD_KILLED || si.si_code == CLD_DUMPED;
+      memset(&si, 0, sizeof si);
+      waitid(P_PID, other, &si, (ended ? WEXITED : WSTOPPED) | WNOHANG);
+      if (ended && other == guardian_) guardian_ = -1;
       continue;
     }
     // Someone else's child is first in line; look at ours one by one.

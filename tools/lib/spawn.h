@@ -38,6 +38,9 @@ struct RunResult {
   std::string out, err; bool out_truncated = false, err_truncated = false;
   double seconds = 0; pid_t pid = -1;
   bool interrupted = false;               // killed because the caller gave up on it
+  // Processes it left running, wherever they moved (whole runs only; each
+  // "pid N: command line"); they have been killed.
+  std::vector<std::string> escapees;
 };
 
 // Runs one program to its end and returns what it did.
@@ -54,9 +57,16 @@ class Supervisor {
     RunResult result;
   };
 
-  // With catch_interrupts, SIGINT, SIGTERM and SIGHUP no longer end the process;
-  // interrupted() then tells which arrived and wait() returns early. One that
-  // we were started with ignored stays ignored.
+  // With catch_interrupts (a whole run): SIGINT, SIGTERM, SIGHUP, SIGQUIT
+  // and every other signal that would end the process and can be caught no
+  // longer end it; interrupted() then tells which arrived first and wait()
+  // returns early (one we were started with ignored stays ignored). A
+  // program killed by that signal once it arrived is reported interrupted.
+  // The process also becomes a child subreaper: whatever a program leaves
+  // running (in another group or session, after a double fork) is found
+  // when it ends, killed and named in its result's escapees. Programs die
+  // with the process, and a guardian process ends what they started and
+  // removes their scratch directories if the process is killed outright.
   explicit Supervisor(bool catch_interrupts = false);
   ~Supervisor();
   Supervisor(const Supervisor&) = delete;
@@ -79,7 +89,7 @@ class Supervisor {
   std::vector<Finished> kill_all();
 
   std::size_t running() const { return children_.size() + failed_.size(); }
-  // SIGINT, SIGTERM or SIGHUP if one arrived (catch_interrupts only), else 0.
+  // The interrupting signal if one arrived (catch_interrupts only), else 0.
   int interrupted() const;
 
  private:
@@ -89,11 +99,16 @@ class Supervisor {
   void finish(pid_t pid, int how, std::vector<Finished>& done);
   void reap(std::vector<Finished>& done);
   void expire();
+  void sweep(pid_t leader, std::vector<std::string>& escapees);
 
   std::map<pid_t, std::unique_ptr<Child>> children_;
   std::vector<Finished> failed_;
   int next_handle_ = 1;
   bool catch_interrupts_;
+  std::string run_;           // this run's mark (whole runs only)
+  std::string scratch_root_;  // the programs' scratch directories are made here
+  pid_t guardian_ = -1;
+  int guardian_fd_ = -1;
 };
 
 // Name of a signal ("SIGSEGV"), or "signal N" above 31 and when it has none.

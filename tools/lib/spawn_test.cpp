@@ -268,6 +268,112 @@ TEST(Supervisor, ARejectedProgramComesBackAsNotStarted) {
   EXPECT_EQ(done[0].result.start_error, "not an executable");
 }
 
+// Our children running exe (a whole run also has its guardian).
+std::vector<pid_t> own_children_running(const std::string& exe) {
+  std::ifstream f("/proc/self/task/" + std::to_string(getpid()) + "/children");
+  std::vector<pid_t> out;
+  pid_t pid;
+  while (f >> pid) {
+    char link[4096] = {0};
+    std::string path = "/proc/" + std::to_string(pid) + "/exe";
+    if (readlink(path.c_str(), link, sizeof link - 1) > 0 && exe == link) out.push_back(pid);
+  }
+  return out;
+}
+
+std::vector<Supervisor::Finished> wait_for_one(Supervisor& sup) {
+  std::vector<Supervisor::Finished> done;
+  // Once interrupted, wait() no longer sleeps: pace it here.
+  for (int i = 0; i < 2000 && done.empty(); ++i) {
+    done = sup.wait(0.05);
+    if (done.empty() && sup.interrupted()) usleep(5000);
+  }
+  return done;
+}
+
+// In a whole run, a program killed by the interrupting signal once we have
+// seen the interrupt was ended by it: interrupted, not failed. Killed by
+// that signal before any interrupt, the ending is the program's own.
+TEST(Supervisor, ADeathByTheInterruptAfterItArrivedIsTheInterrupts) {
+  for (bool interrupt_first : {false, true}) {
+    SCOPED_TRACE(interrupt_first);
+    Supervisor sup(/*catch_interrupts=*/true);
+    SpawnRequest req;
+    req.argv = {fake("fake/6-1")};
+    req.timeout_seconds = 10;
+    sup.start(req);
+    std::vector<pid_t> kids;
+    for (int i = 0; i < 200 && kids.empty(); ++i) {
+      kids = own_children_running(fake("fake/6-1"));
+      if (kids.empty()) usleep(5000);
+    }
+    ASSERT_EQ(kids.size(), 1u);
+    if (interrupt_first) kill(getpid(), SIGINT);
+    kill(kids[0], SIGINT);
+    auto done = wait_for_one(sup);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].result.term_signal, SIGINT);
+    EXPECT_EQ(done[0].result.interrupted, interrupt_first);
+    EXPECT_EQ(sup.interrupted(), interrupt_first ? SIGINT : 0);
+  }
+}
+
+// Whatever a program leaves running, in a new session, a new group or after
+// a double fork, is found when it ends, named in its result and killed. A
+// child left in the program's own group is no escapee: it dies with the group.
+TEST(Supervisor, WhatAProgramLeavesRunningIsFoundNamedAndEnded) {
+  struct Case {
+    const char* id;
+    std::size_t escapees;
+  } cases[] = {
+      {"fake/15-1", 1},  // a child in a session of its own
+      {"fake/16-1", 1},  // the same after a double fork
+      {"fake/17-1", 1},  // a child in a process group of its own
+      {"fake/10-1", 0},  // a child in the program's group dies with it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    Supervisor sup(/*catch_interrupts=*/true);
+    SpawnRequest req;
+    req.argv = {fake(c.id)};
+    req.timeout_seconds = 10;
+    sup.start(req);
+    auto done = wait_for_one(sup);
+    ASSERT_EQ(done.size(), 1u);
+    const RunResult& r = done[0].result;
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    int left = 0;
+    ASSERT_EQ(sscanf(r.out.c_str(), "%*s %d", &left), 1) << r.out;
+    ASSERT_EQ(r.escapees.size(), c.escapees);
+    if (c.escapees) {
+      EXPECT_EQ(r.escapees[0], "pid " + std::to_string(left) + ": " + fake(c.id));
+    }
+    EXPECT_TRUE(eventually_gone(left));
+  }
+}
+
+// A whole run's programs carry its mark and no outer run's; the mark is not
+// given to programs outside a whole run.
+TEST(Supervisor, OnlyAWholeRunMarksItsPrograms) {
+  for (bool whole : {false, true}) {
+    SCOPED_TRACE(whole);
+    Supervisor sup(whole);
+    SpawnRequest req;
+    req.argv = {"/bin/sh", "-c", "echo \"$POSIXRT_JOB\""};
+    req.env = {"POSIXRT_JOB=outer/1", "PATH=/usr/bin:/bin"};
+    sup.start(req);
+    auto done = wait_for_one(sup);
+    ASSERT_EQ(done.size(), 1u);
+    std::string mark = done[0].result.out;
+    if (whole) {
+      EXPECT_EQ(mark.find("outer"), std::string::npos) << mark;
+      EXPECT_EQ(mark.substr(mark.size() - 3), "/1\n") << mark;
+    } else {
+      EXPECT_EQ(mark, "\n");
+    }
+  }
+}
+
 TEST(SignalName, NamesAndNumbers) {
   EXPECT_EQ(signal_name(SIGSEGV), "SIGSEGV");
   EXPECT_EQ(signal_name(SIGTSTP), "SIGTSTP");

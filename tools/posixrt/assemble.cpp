@@ -42,6 +42,9 @@ Record assemble_record(const Job& job, const Catalogue& cat, RunResult result,
   if (rules.watch_queues && result.started) r.leaks = remove_leaked_queues(kMqueueDir, result.pid);
   if (!r.leaks.empty())
     add_reason(r, "left " + std::to_string(r.leaks.size()) + " message queue(s) behind");
+  r.escapees = std::move(result.escapees);
+  if (!r.escapees.empty())
+    add_reason(r, "left " + std::to_string(r.escapees.size()) + " process(es) running (killed)");
   return r;
 }
 

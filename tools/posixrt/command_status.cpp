@@ -4,7 +4,7 @@ namespace posixrt {
 
 bool counts_against(Verdict got, std::optional<Verdict> expected) {
   if (expected) return got != Verdict::NotRun && got != *expected;
-  return got == Verdict::Fail || got == Verdict::Unresolved;
+  return got == Verdict::Fail || got == Verdict::Unresolved || got == Verdict::Missing;
 }
 
 int command_exit_status(int interrupt_signal, bool outputs_written, bool any_against) {

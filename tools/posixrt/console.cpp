@@ -54,6 +54,7 @@ std::string problem_entry(const Record& r, std::size_t output_lines) {
   if (!r.reason.empty()) o += ": " + r.reason;
   o += "\n    " + (r.assertion.empty() ? std::string("(not in the catalogue)") : r.assertion) + "\n";
   for (const auto& q : r.leaks) o += "    left message queue " + q + " behind (removed)\n";
+  for (const auto& e : r.escapees) o += "    left process " + e + " running (killed)\n";
   first_lines(o, "out ", r.out, r.out_truncated, output_lines);
   first_lines(o, "err ", r.err, r.err_truncated, output_lines);
   return o;
@@ -61,7 +62,7 @@ std::string problem_entry(const Record& r, std::size_t output_lines) {
 
 std::string summary_text(const RunInfo& info, const std::vector<Record>& records) {
   const Verdict order[] = {Verdict::Pass, Verdict::Fail, Verdict::Unresolved,
-                           Verdict::Unsupported, Verdict::NotRun};
+                           Verdict::Unsupported, Verdict::NotRun, Verdict::Missing};
   std::map<Verdict, int> total;
   std::map<std::string, std::map<Verdict, int>> by_subsystem;
   std::size_t leaks = 0;
@@ -124,7 +125,8 @@ void Console::finished(const Record& r) {
   auto it = running_.find(r.id);
   if (it != running_.end()) running_.erase(it);
   ++done_;
-  if (r.verdict != Verdict::Pass || !r.leaks.empty()) print(problem_entry(r));
+  if (r.verdict != Verdict::Pass || !r.leaks.empty() || !r.escapees.empty())
+    print(problem_entry(r));
   redraw();
 }
 

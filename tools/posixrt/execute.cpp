@@ -1,11 +1,24 @@
 #include "execute.h"
 
+#include <sys/stat.h>
+
 #include "job_loop.h"
 #include "loadable.h"
 #include "pacer.h"
+#include "programs.h"
 #include "spawn.h"
 
 namespace posixrt {
+
+// Whether the program of a test is there to be run: a regular file we may
+// execute.
+static Status program_there(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return fail("program missing: " + path);
+  if (!S_ISREG(st.st_mode)) return fail("program is not a regular file: " + path);
+  if (!is_executable(path)) return fail("program is not executable: " + path);
+  return {};
+}
 
 int execute(std::vector<ExecTree>& trees, const ExecSettings& s, const ExecHooks& hooks) {
   std::vector<Estimate> estimates;
@@ -26,6 +39,9 @@ int execute(std::vector<ExecTree>& trees, const ExecSettings& s, const ExecHooks
     for (const auto& id : trees[t].ids) paths.push_back(program_path(trees[t].target, id));
     machines[t] = usual_machine(paths);
   }
+  // A catalogued test without a program that can be executed is not run:
+  // it is a result of its own.
+  std::vector<std::string> missing(estimates.size());
   RunScheduler scheduler(std::move(estimates), s.mqueue_jobs,
                          Pacer(s.jobs, static_cast<std::size_t>(s.start_burst)));
 
@@ -35,6 +51,11 @@ int execute(std::vector<ExecTree>& trees, const ExecSettings& s, const ExecHooks
     const Target& target = trees[job.tree].target;
     std::string program = program_path(target, job.id);
     JobStart start;
+    if (Status there = program_there(program); !there) {
+      missing[handed] = there.error();
+      start.rejected = there.error();
+      return start;
+    }
     if (!target.emulator.empty()) {
       Status loadable = check_loadable(program, machines[job.tree]);
       if (!loadable) start.rejected = loadable.error();
@@ -60,6 +81,10 @@ int execute(std::vector<ExecTree>& trees, const ExecSettings& s, const ExecHooks
     rules.watch_queues = s.watch_queues;
     update_duration(tree.durations, job, result);
     Record r = assemble_record(job, tree.catalogue, std::move(result), rules, interrupt);
+    if (!missing[handed].empty()) {
+      r.verdict = Verdict::Missing;
+      r.reason = missing[handed];
+    }
     if (hooks.finished) hooks.finished(job.tree, std::move(r));
   };
   int interrupt = run_jobs(scheduler, loop);

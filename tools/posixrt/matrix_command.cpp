@@ -151,6 +151,7 @@ int matrix_command(const Options& opt) {
   request.command = "matrix";
   request.name_target = true;
   request.emulator = opt.emulator;
+  request.probe = true;
   request.selectors = opt.operands;
   for (const auto& dir : dirs) {
     request.accept = [&](const Target& target) -> Status {

@@ -21,6 +21,7 @@ struct Record {
   std::string out, err;
   bool out_truncated = false, err_truncated = false;
   std::vector<std::string> leaks;  // message queues left behind (removed)
+  std::vector<std::string> escapees;  // processes left running, "pid N: command" (killed)
 };
 
 struct RunInfo {

@@ -25,6 +25,10 @@ std::string record_outcome_json(const Record& r, bool with_pid) {
   o += ", \"stdout_truncated\": " + std::string(r.out_truncated ? "true" : "false");
   o += ", \"stderr\": " + json_string(r.err);
   o += ", \"stderr_truncated\": " + std::string(r.err_truncated ? "true" : "false");
+  o += ", \"escapees\": [";
+  for (std::size_t k = 0; k < r.escapees.size(); ++k)
+    o += (k ? ", " : "") + json_string(r.escapees[k]);
+  o += "]";
   o += ", \"leaks\": [";
   for (std::size_t k = 0; k < r.leaks.size(); ++k) o += (k ? ", " : "") + json_string(r.leaks[k]);
   return o + "]";

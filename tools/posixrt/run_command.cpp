@@ -75,6 +75,7 @@ int run_command(const Options& opt) {
   TreeRequest request;
   request.command = "run";
   request.emulator = opt.emulator;
+  request.probe = true;
   request.selectors = opt.operands;
   Expected<LoadedTree> tree = load_tree(opt.tree, request);
   if (!tree) {

@@ -3,7 +3,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -83,6 +87,9 @@ TEST(Runner, EachMisbehaviourGivesOneRecordWithTheRightVerdictAndNothingLeft) {
       {"fake/12-1", "UNRESOLVED", "timed out after 2 s; killed with its process group"},
       {"fake/13-1", "FAIL", ""},  // stopped, or killed before the stop was seen
       {"fake/14-1", "FAIL", "died by signal "},
+      {"fake/15-1", "PASS", "left 1 process(es) running (killed)"},
+      {"fake/16-1", "PASS", "left 1 process(es) running (killed)"},
+      {"fake/17-1", "PASS", "left 1 process(es) running (killed)"},
   };
   EXPECT_EQ(records.size(), std::size(wants));
   for (const auto& w : wants) {
@@ -121,7 +128,23 @@ TEST(Runner, EachMisbehaviourGivesOneRecordWithTheRightVerdictAndNothingLeft) {
             std::string::npos)
       << r.out;
   EXPECT_EQ(r.out.find(" fake/1-1"), std::string::npos) << "a PASS is not listed";
-  EXPECT_NE(r.out.find("15 tests on fake (glibc)"), std::string::npos);
+  EXPECT_NE(r.out.find("18 tests on fake (glibc)"), std::string::npos);
+
+  // What a program left running in a session of its own, directly or after
+  // a double fork, is named with it and ended.
+  for (const char* id : {"fake/15-1", "fake/16-1", "fake/17-1"}) {
+    SCOPED_TRACE(id);
+    int escapee = 0;
+    ASSERT_EQ(sscanf(records[id].text("stdout").c_str(), "escapee %d", &escapee), 1);
+    const JsonValue* escapees = records[id].get("escapees");
+    ASSERT_TRUE(escapees && escapees->array.size() == 1u);
+    EXPECT_EQ(escapees->array[0].string.rfind("pid " + std::to_string(escapee) + ": " + kTree, 0),
+              0u)
+        << escapees->array[0].string;
+    EXPECT_TRUE(eventually_gone(escapee));
+    EXPECT_NE(r.out.find("left process pid " + std::to_string(escapee)), std::string::npos)
+        << r.out;
+  }
 
   if (system("python3 -c '' 2>/dev/null") == 0) {
     std::string cmd = "python3 " POSIXRT_TOOLS_SOURCE "/tests/check_junit.py " + junit;
@@ -188,13 +211,134 @@ std::vector<pid_t> children_of(pid_t parent, const std::string& exe) {
   return out;
 }
 
-TEST(Runner, InterruptedRunKillsEverythingAndWritesAPartialReport) {
-  const std::string hang = kTree + "/suite/fake/6-1";
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(sig);
-    std::string json = temp_path("int.json"), junit = temp_path("int.xml");
+std::string private_tmpdir() {
+  std::string dir = temp_path("tmp-" + std::to_string(std::rand()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::vector<std::string> environment_with(const std::string& entry) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.push_back(entry);
+  return env;
+}
+
+// Processes whose environment holds `entry`.
+std::vector<pid_t> processes_with(const std::string& entry) {
+  std::vector<pid_t> out;
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    std::string name = e.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string env = slurp((e.path() / "environ").string());
+    if (env.find(entry + '\0') != std::string::npos && !gone(std::stoi(name)))
+      out.push_back(std::stoi(name));
+  }
+  return out;
+}
+
+// The one child of ours, once it has started one of its own running exe.
+pid_t runner_running(Supervisor& sup, const std::string& exe, std::vector<pid_t>* kids) {
+  for (int i = 0; i < 500; ++i) {
+    sup.wait(0.01);
+    std::istringstream in(slurp("/proc/self/task/" + std::to_string(getpid()) + "/children"));
+    pid_t runner = 0;
+    while (in >> runner) {
+      *kids = children_of(runner, exe);
+      if (!kids->empty()) return runner;
+    }
+  }
+  return 0;
+}
+
+// A terminal's ^C goes to the whole foreground process group: the runner
+// and, for a moment after each start, the program it is starting. Wherever
+// it falls, it never makes a failure: a test it ends is NOTRUN.
+TEST(Runner, InterruptToTheWholeGroupNeverRecordsAFailure) {
+  std::string json = temp_path("group.json");
+  int interrupted = 0;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    SCOPED_TRACE(attempt);
     Supervisor sup;
     SpawnRequest req;
+    req.argv = {POSIXRT_BINARY, "run", "--tree", kTree, "--no-record-durations", "--repeat",
+                "5000", "--json", json, "fake/1-1"};
+    req.timeout_seconds = 60;
+    sup.start(req);
+    std::istringstream in(slurp("/proc/self/task/" + std::to_string(getpid()) + "/children"));
+    pid_t runner = 0;
+    in >> runner;
+    ASSERT_GT(runner, 0);
+    std::vector<Supervisor::Finished> done;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100 + 50 * attempt);
+    while (std::chrono::steady_clock::now() < until && done.empty()) {
+      auto some = sup.wait(0.005);
+      done.insert(done.end(), some.begin(), some.end());
+    }
+    if (!done.empty()) continue;  // finished before the interrupt: nothing to see
+    ASSERT_EQ(getpgid(runner), runner);
+    kill(-runner, SIGINT);
+    while (done.empty()) {
+      auto some = sup.wait(1);
+      done.insert(done.end(), some.begin(), some.end());
+    }
+    const RunResult& r = done[0].result;
+    EXPECT_EQ(r.exit_status, 128 + SIGINT) << r.out << r.err;
+    EXPECT_EQ(r.out.find("FAIL"), std::string::npos) << r.out;
+    if (!std::filesystem::exists(json)) continue;
+    ++interrupted;
+    JsonValue doc = load_report(json);
+    for (const auto& rec : doc.get("records")->array) {
+      std::string v = rec.text("verdict");
+      EXPECT_TRUE(v == "PASS" || v == "NOTRUN") << rec.text("id") << " " << v << ": "
+                                                << rec.text("reason");
+    }
+    unlink(json.c_str());
+  }
+  EXPECT_GT(interrupted, 8) << "too few runs were interrupted to show anything";
+}
+
+// Killed outright, the runner leaves nothing behind: its guardian ends the
+// programs and what they started, wherever it went, and removes their
+// scratch directories.
+TEST(Runner, KilledRunnerLeavesNothingBehind) {
+  std::string tmp = private_tmpdir();
+  Supervisor sup;
+  SpawnRequest req;
+  req.argv = {POSIXRT_BINARY, "run", "--tree", kTree, "--no-record-durations", "-j", "4",
+              "--timeout", "30", "fake/6-1", "fake/15-1", "fake/16-1", "fake/10-1"};
+  req.env = environment_with("TMPDIR=" + tmp);
+  sup.start(req);
+  std::vector<pid_t> hung;
+  pid_t runner = runner_running(sup, kTree + "/suite/fake/6-1", &hung);
+  ASSERT_GT(runner, 0) << "the runner never started the hanging program";
+  usleep(300000);  // the others have started and escaped meanwhile
+  kill(runner, SIGKILL);
+  std::vector<Supervisor::Finished> done;
+  while (done.empty()) done = sup.wait(1);
+  EXPECT_EQ(done[0].result.term_signal, SIGKILL);
+  std::vector<pid_t> left;
+  for (int i = 0; i < 100; ++i) {
+    left = processes_with("TMPDIR=" + tmp);
+    if (left.empty() && std::filesystem::is_empty(tmp)) break;
+    usleep(50000);
+  }
+  EXPECT_TRUE(left.empty()) << left.size() << " processes of the run still there, the first "
+                            << (left.empty() ? 0 : left[0]);
+  EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "scratch directories left in " << tmp;
+  for (pid_t pid : left) kill(pid, SIGKILL);
+  std::filesystem::remove_all(tmp);
+}
+
+TEST(Runner, InterruptedRunKillsEverythingAndWritesAPartialReport) {
+  const std::string hang = kTree + "/suite/fake/6-1";
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(sig);
+    std::string json = temp_path("int.json"), junit = temp_path("int.xml");
+    std::string tmp = private_tmpdir();
+    Supervisor sup;
+    SpawnRequest req;
+    req.env = environment_with("TMPDIR=" + tmp);
     req.argv = {POSIXRT_BINARY, "run", "--tree", kTree, "--no-record-durations", "-j", "1",
                 "--timeout", "30", "--json", json, "--junit", junit, "--tap",
                 "fake/6-1", "fake/1-1", "fake/2-1"};
@@ -229,6 +373,8 @@ TEST(Runner, InterruptedRunKillsEverythingAndWritesAPartialReport) {
     const RunResult& r = done[0].result;
     EXPECT_EQ(r.exit_status, 128 + sig) << r.err;
     EXPECT_TRUE(eventually_gone(hung[0]));
+    EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "scratch directories left in " << tmp;
+    std::filesystem::remove_all(tmp);
 
     JsonValue doc = load_report(json);
     EXPECT_EQ(doc.text("interrupted"), signal_name(sig));
@@ -315,6 +461,8 @@ std::string odd_tree(const std::string& base) {
   for (int i = 1; i <= 5; ++i)
     catalogue += "x/" + std::to_string(i) + "-1\tx\tsignal\tno\tThe program is odd.\n";
   std::ofstream(suite / "catalogue.tsv") << catalogue;
+  fs::copy_file(kTree + "/suite/posixrt-probe", suite / "posixrt-probe",
+                fs::copy_options::overwrite_existing);
   std::string pass = slurp(kTree + "/suite/fake/1-1");
   std::string other = pass;
   other[18] = static_cast<char>(other[18] == 40 ? 62 : 40);
@@ -341,14 +489,15 @@ TEST(Runner, RelativeTreesUnloadableAndNonExecutableProgramsAreNamed) {
     std::vector<std::string> extra;
     std::map<std::string, std::string> reasons;  // id -> the reason starts with this
   } cases[] = {
-      {{}, {{"x/1-1", ""}, {"x/2-1", ""}, {"x/5-1", "could not be started: "}}},
+      {{}, {{"x/1-1", ""}, {"x/2-1", ""}, {"x/5-1", "program is not executable: "}}},
       // Under an emulator ("env" runs the host's programs as they are), what
       // it could not load is found before it is started.
       {{"--emulator", "env"},
        {{"x/1-1", ""},
         {"x/2-1", ""},
         {"x/3-1", "could not be started: " + base + "/odd/suite/x/3-1: not an ELF file"},
-        {"x/4-1", "could not be started: " + base + "/odd/suite/x/4-1: built for ELF machine "}}},
+        {"x/4-1", "could not be started: " + base + "/odd/suite/x/4-1: built for ELF machine "},
+        {"x/5-1", "program is not executable: "}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.extra.empty() ? "natively" : "emulated");
@@ -360,38 +509,138 @@ TEST(Runner, RelativeTreesUnloadableAndNonExecutableProgramsAreNamed) {
     EXPECT_EQ(records.size(), 5u) << "a program without the execute bit is still a test";
     for (const auto& [id, reason] : c.reasons) {
       SCOPED_TRACE(id);
-      EXPECT_EQ(records[id].text("verdict"), reason.empty() ? "PASS" : "UNRESOLVED");
+      const char* verdict = reason.empty()                   ? "PASS"
+                            : reason.rfind("program ", 0) == 0 ? "MISSING"
+                                                               : "UNRESOLVED";
+      EXPECT_EQ(records[id].text("verdict"), verdict);
       EXPECT_EQ(records[id].text("reason").rfind(reason, 0), 0u) << records[id].text("reason");
-    }
-    if (c.extra.empty()) {
-      EXPECT_NE(records["x/5-1"].text("reason").find("Permission denied"), std::string::npos);
     }
     unlink(json.c_str());
   }
   std::filesystem::remove_all(base);
 }
 
-TEST(Runner, CatalogueProblemsAreWarningsThatNameTheTarget) {
-  std::string base = temp_path("badcat");
-  std::string tree = odd_tree(base);
-  std::ofstream(base + "/odd/suite/catalogue.tsv", std::ios::app) << "x/6-1\tx\n";
+// A run covers its catalogue. A catalogue that is missing, unreadable or not
+// a catalogue stops everything before any test; a catalogued program that is
+// missing or cannot be executed is MISSING and fails the run; a program
+// without a line is named and not run; list and run choose the same tests.
+TEST(Runner, BrokenTreesAreNeverAPass) {
+  namespace fs = std::filesystem;
   struct Case {
-    const char* command;
-    const char* warning;
-    const char* summary;  // the tests ran all the same
+    const char* name;
+    std::function<void(const fs::path& suite)> damage;
+    int status;
+    std::string stderr_start;                   // setup errors: the one line
+    std::map<std::string, std::string> missing;  // id -> start of its reason
+    std::string warning;                         // in stderr, when the run goes on
   } cases[] = {
-      {"run", "posixrt: catalogue: line 7: ", "1 tests on odd (glibc)"},
-      {"matrix", "posixrt: odd: catalogue: line 7: ", "matrix: 1 tests on 1 targets"},
+      {"catalogue deleted", [](const fs::path& s) { fs::remove(s / "catalogue.tsv"); }, 2,
+       "posixrt run: catalogue ", {}, ""},
+      {"catalogue of random bytes",
+       [](const fs::path& s) {
+         std::string bytes;
+         for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 7919 + 13) % 251);
+         std::ofstream(s / "catalogue.tsv", std::ios::binary) << bytes;
+       },
+       2, "posixrt run: ", {}, ""},
+      {"catalogue with one bad line",
+       [](const fs::path& s) { std::ofstream(s / "catalogue.tsv", std::ios::app) << "x/6-1\tx\n"; },
+       2, "posixrt run: ", {}, ""},
+      {"interface directory removed",
+       [](const fs::path& s) {
+         fs::create_directories(s / "z");
+         fs::copy_file(s / "x/1-1", s / "z/1-1");
+         std::ofstream(s / "catalogue.tsv", std::ios::app) << "z/1-1\tz\tsignal\tno\tKept.\n";
+         fs::remove_all(s / "x");
+       },
+       1, "", {{"x/1-1", "program missing: "}, {"x/2-1", "program missing: "},
+               {"x/4-1", "program missing: "}, {"x/5-1", "program missing: "}}, ""},
+      {"programs removed and one not executable",
+       [](const fs::path& s) {
+         fs::remove(s / "x/1-1");
+         fs::remove(s / "x/4-1");
+       },
+       1, "", {{"x/1-1", "program missing: "}, {"x/4-1", "program missing: "},
+               {"x/5-1", "program is not executable: "}}, ""},
+      {"a program without a catalogue line",
+       [](const fs::path& s) {
+         fs::create_directories(s / "y");
+         fs::copy_file(s / "x/1-1", s / "y/1-1");
+       },
+       1, "", {{"x/5-1", "program is not executable: "}},
+       "posixrt: 1 program(s) in "},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.command);
-    RunResult r = posixrt({c.command, "--tree", tree, "--no-record-durations", "x/1-1"}, base);
-    EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
-    std::string human = r.out + r.err;
-    EXPECT_EQ(r.err.rfind(c.warning, 0), 0u) << r.err;
-    EXPECT_NE(human.find(c.summary), std::string::npos) << human;
+    SCOPED_TRACE(c.name);
+    std::string base = temp_path("broken");
+    std::string tree = odd_tree(base);
+    fs::path suite = fs::path(base) / "odd/suite";
+    c.damage(suite);
+    std::string json = temp_path("broken.json");
+    RunResult r = posixrt({"run", "--tree", tree, "--no-record-durations", "--json", json,
+                           "x/1-1", "x/2-1", "x/4-1", "x/5-1"}, base);
+    EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
+    if (c.status == 2) {
+      EXPECT_EQ(r.err.rfind(c.stderr_start, 0), 0u) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      EXPECT_FALSE(fs::exists(json)) << "no records";
+    } else {
+      auto records = records_by_id(load_report(json));
+      EXPECT_EQ(records.size(), 4u);
+      for (const auto& [id, reason] : c.missing) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(records[id].text("verdict"), "MISSING");
+        EXPECT_EQ(records[id].text("reason").rfind(reason, 0), 0u) << records[id].text("reason");
+      }
+      for (const auto& [id, reason] : c.missing)
+        EXPECT_NE(r.out.find("MISSING " + id + ": " + reason), std::string::npos) << r.out;
+      EXPECT_EQ(records.count("y/1-1"), 0u);
+      if (!c.warning.empty()) {
+        EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+      }
+      // list chooses what run ran, missing programs included.
+      RunResult list = posixrt({"list", "--tree", tree}, base);
+      std::string listed;
+      std::istringstream lines(list.out);
+      for (std::string line; std::getline(lines, line);) listed += line.substr(0, line.find(' ')) + " ";
+      EXPECT_EQ(listed.substr(0, 30), "x/1-1 x/2-1 x/3-1 x/4-1 x/5-1 ");
+      EXPECT_EQ(listed.find("y/1-1"), std::string::npos);
+    }
+    unlink(json.c_str());
+    fs::remove_all(base);
   }
-  std::filesystem::remove_all(base);
+}
+
+// Before any test, the tree's probe is started as the tests would be: a
+// launcher that does not really run them is one setup error, no records.
+TEST(Runner, AProbeThatDoesNotAnswerStopsTheRunBeforeAnyTest) {
+  std::string json = temp_path("probe.json");
+  struct Case {
+    std::vector<std::string> extra;
+    std::string error_part;
+  } cases[] = {
+      {{"--emulator", "/bin/true"}, "/bin/true " + kTree + "/suite/posixrt-probe "},
+      {{"--emulator", "/nonexistent/qemu"}, "/nonexistent/qemu"},
+      {{"--emulator", "/bin/echo"}, "output \"" + kTree + "/suite/posixrt-probe "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extra[1]);
+    for (const char* command : {"run", "matrix"}) {
+      std::vector<std::string> args = {command, "--tree", kTree, "--json", json, "fake/1-1"};
+      args.insert(args.end(), c.extra.begin(), c.extra.end());
+      RunResult r = posixrt(args);
+      EXPECT_EQ(r.exit_status, 2) << r.out << r.err;
+      EXPECT_EQ(r.err.rfind("posixrt " + std::string(command) + ": ", 0), 0u) << r.err;
+      EXPECT_NE(r.err.find("probe"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(c.error_part), std::string::npos) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      EXPECT_FALSE(std::filesystem::exists(json)) << "no records";
+    }
+  }
+  // "env" runs the host's programs as they are: the probe answers.
+  RunResult ok = posixrt({"run", "--tree", kTree, "--no-record-durations", "--emulator", "env",
+                          "fake/1-1"});
+  EXPECT_EQ(ok.exit_status, 0) << ok.out << ok.err;
 }
 
 TEST(Runner, BaselineDecidesTheExitStatus) {

@@ -8,9 +8,11 @@
 
 namespace posixrt {
 
-enum class Verdict { Pass, Fail, Unresolved, Unsupported, NotRun };
+// Missing: a catalogued test whose program is not there or cannot be
+// executed; the run covers its whole catalogue, so that is a result too.
+enum class Verdict { Pass, Fail, Unresolved, Unsupported, NotRun, Missing };
 
-const char* verdict_name(Verdict);  // "PASS", ..., "NOTRUN"
+const char* verdict_name(Verdict);  // "PASS", ..., "NOTRUN", "MISSING"
 std::optional<Verdict> parse_verdict(const std::string&);  // the four a program can give
 
 struct Judgement {

@@ -65,6 +65,7 @@ TEST(Verdict, NamesRoundTripAndNotRunIsNotABaselineVerdict) {
     EXPECT_EQ(*back, v);
   }
   EXPECT_FALSE(parse_verdict("NOTRUN"));
+  EXPECT_STREQ(verdict_name(Verdict::Missing), "MISSING");
   EXPECT_FALSE(parse_verdict("pass"));
 }
 

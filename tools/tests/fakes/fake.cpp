@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 static bool is(const char* mode) { return strcmp(FAKE_MODE, mode) == 0; }
@@ -88,6 +89,33 @@ int main(int argc, char** argv) {
       _exit(0);
     }
     for (;;) pause();
+  }
+  if (is("setsid") || is("daemon") || is("newgroup")) {
+    // Leaves a process running in a session or a process group of its own:
+    // started directly, or through a child that ends at once (the classic
+    // double fork). Ends only once it has moved.
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (is("daemon")) {
+        pid_t grandchild = fork();
+        if (grandchild != 0) {
+          while (getsid(grandchild) == getsid(0)) usleep(1000);
+          _exit(0);
+        }
+      }
+      if (is("newgroup")) setpgid(0, 0);
+      else setsid();
+      printf("escapee %d\n", (int)getpid());
+      fflush(stdout);
+      for (;;) pause();
+    }
+    if (is("daemon")) {
+      waitpid(pid, nullptr, 0);
+    } else {
+      while (getpgid(pid) == getpgrp()) usleep(1000);
+    }
+    usleep(20000);  // until it has said who it is
+    return 0;
   }
   if (is("rtsig")) {
     raise(SIGRTMIN + 3);
