@@ -24,6 +24,7 @@ struct Options {
   std::string html, markdown, baselines, from;  // matrix
   std::string emulator;  // run, matrix: replaces every tree's emulator command
   bool tap = false;
+  bool lava = false;  // run: LAVA test-case signals on standard output
   bool record_durations = true;
   std::vector<std::string> operands;  // selectors, patterns, or the two reports
 };
