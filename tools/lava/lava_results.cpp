@@ -79,11 +79,36 @@ bool is_results_list(const YamlNode& root) {
          root.items[0].get("result");
 }
 
+// lava-run writes its log as one flow mapping a line, without the "- " of
+// the server's copy: not one YAML document, so each line is read alone.
+Expected<YamlNode> log_lines(const std::string& text) {
+  YamlNode log;
+  log.kind = YamlNode::Sequence;
+  std::size_t start = 0, number = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    ++number;
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    Expected<YamlNode> entry = parse_yaml(line);
+    if (!entry || entry->kind != YamlNode::Mapping || !entry->get("lvl"))
+      return fail("line " + std::to_string(number) + " is not a log entry {dt, lvl, msg}");
+    log.items.push_back(std::move(*entry));
+  }
+  return log;
+}
+
 }  // namespace
 
 Expected<LavaJob> read_lava_results(const std::string& text) {
   Expected<YamlNode> root = parse_yaml(text);
   if (!root) return fail("not YAML or JSON: " + root.error());
+  if (root->kind == YamlNode::Mapping && root->get("lvl")) {
+    root = log_lines(text);
+    if (!root) return fail("not a LAVA job log: " + root.error());
+  }
   LavaJob job;
   if (is_log(*root)) {
     if (Status s = read_log(*root, job); !s) return fail(s.error());

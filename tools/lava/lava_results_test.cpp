@@ -49,6 +49,24 @@ TEST(LavaResults, JobLogGivesRecordsFactsAndExactVerdicts) {
   EXPECT_EQ(given->kernel, "Linux 6.1 rt");
 }
 
+// lava-run's own log has no "- ": one mapping a line.
+TEST(LavaResults, LavaRunLogOfOneMappingALine) {
+  const std::string log = kLog;
+  std::string bare;
+  for (std::size_t at = 0; at < log.size();) {
+    std::size_t end = log.find('\n', at);
+    bare += log.substr(at + 2, end - at - 1);
+    at = end + 1;
+  }
+  Expected<LavaJob> job = read_lava_results(bare);
+  ASSERT_TRUE(job) << job.error();
+  EXPECT_EQ(job->cases.size(), 4u);
+  EXPECT_EQ(job->facts.at("kernel"), "Linux 6.1.0-58-armmp armv7l");
+  Expected<LavaJob> broken = read_lava_results(bare + "{\"lvl\": [\n");
+  ASSERT_FALSE(broken);
+  EXPECT_NE(broken.error().find("line 12 is not a log entry"), std::string::npos) << broken.error();
+}
+
 TEST(LavaResults, ServerResultsWithoutTheConsole) {
   const char* rest = R"({"count": 3, "next": null, "results": [
     {"id": 1, "name": "sigaction.1-1", "result": "pass", "measurement": "0.0100000000",
