@@ -135,7 +135,7 @@ Expected<LavaRun> lava_run(const LavaJob& job, const LavaWhere& where) {
   if (run.info.target.empty())
     return fail("the job does not say which target ran (no 'posixrt-lava target' line): give --target");
   run.info.libc = fact(where.libc, "libc");
-  run.kernel = fact(where.kernel, "kernel");
+  run.info.kernel = fact(where.kernel, "kernel");
   run.info.host = !where.device.empty() ? where.device : job.device;
   std::set<std::string> seen;
   for (const LavaCase& c : job.cases) {

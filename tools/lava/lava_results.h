@@ -50,7 +50,6 @@ struct LavaWhere {
 
 struct LavaRun {
   RunInfo info;  // host: the device it ran on
-  std::string kernel;
   std::vector<Record> records;  // sorted by id
   // The baseline case's result ("pass", "fail"), if the job had one.
   std::optional<std::string> baseline;

@@ -28,7 +28,7 @@ TEST(LavaResults, JobLogGivesRecordsFactsAndExactVerdicts) {
   ASSERT_TRUE(run) << run.error();
   EXPECT_EQ(run->info.target, "arm-musl-linux");
   EXPECT_EQ(run->info.libc, "musl");
-  EXPECT_EQ(run->kernel, "Linux 6.1.0-58-armmp armv7l");
+  EXPECT_EQ(run->info.kernel, "Linux 6.1.0-58-armmp armv7l");
   EXPECT_EQ(run->info.host, "qemu-posixrt");
   EXPECT_EQ(run->baseline, "pass");
   EXPECT_DOUBLE_EQ(run->info.seconds, 14.25);
@@ -46,7 +46,7 @@ TEST(LavaResults, JobLogGivesRecordsFactsAndExactVerdicts) {
   Expected<LavaRun> given = lava_run(*job, {"arm-musl-linux-rt", "", "Linux 6.1 rt", ""});
   ASSERT_TRUE(given);
   EXPECT_EQ(given->info.target, "arm-musl-linux-rt");
-  EXPECT_EQ(given->kernel, "Linux 6.1 rt");
+  EXPECT_EQ(given->info.kernel, "Linux 6.1 rt");
 }
 
 // lava-run's own log has no "- ": one mapping a line.

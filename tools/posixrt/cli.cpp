@@ -76,7 +76,8 @@ std::string usage(const std::vector<std::string>& targets) {
          "  --json FILE             the matrix as JSON\n"
          "  --html FILE             the matrix as one self-contained HTML page\n"
          "  --markdown FILE         counts per target and differing tests, for CI comments\n"
-         "  --from FILE             run nothing: write the reports from a matrix JSON file\n";
+         "  --from FILE             run nothing: write the reports from a matrix or run JSON\n"
+         "                          file (repeatable: their columns side by side)\n";
 }
 
 namespace {
@@ -201,7 +202,9 @@ Expected<Options> parse_command_line(const std::vector<std::string>& args) {
     } else if (name == "--markdown" && is_matrix) {
       err = text(&o.markdown);
     } else if (name == "--from" && is_matrix) {
-      err = text(&o.from);
+      std::string from;
+      err = text(&from);
+      o.from.push_back(from);
     } else if (name == "--emulator" && is_run) {
       err = text(&o.emulator);
     } else if (name == "--tap" && only_run && !has_value) {
