@@ -78,4 +78,20 @@ if [ "$status" -ne 0 ]; then
     echo "lava-local.sh: the job failed; its log: $log" >&2
     exit 1
 fi
+# One LAVA result per test and one for the baseline, besides LAVA's own.
+tests=$(grep -vc '^#' "$tree/suite/catalogue.tsv")
+ours=$((results - lava_own))
+if [ "$ours" -ne $((tests + 1)) ]; then
+    echo "lava-local.sh: $ours posixrt results in the job, expected $((tests + 1)) ($tests tests and the baseline case)" >&2
+    exit 1
+fi
 "$convert" "$log" --device "$device" --json "$work/report.json" --baseline "$baseline"
+grep -q 'TEST_CASE_ID=posixrt-baseline RESULT=pass' "$log" ||
+    { echo "lava-local.sh: the job's baseline case did not pass" >&2; exit 1; }
+# The converted run goes into a matrix like any other run (exit 1: verdicts
+# other than PASS, with no baseline given to the matrix).
+merged=0
+"$host_tree/tools/posixrt/posixrt" matrix --from "$work/report.json" --markdown "$work/matrix.md" \
+    >/dev/null || merged=$?
+[ "$merged" -le 1 ] || { echo "lava-local.sh: posixrt matrix --from $work/report.json failed" >&2; exit 1; }
+echo "lava-local.sh: $ours LAVA results, the run report $work/report.json and its matrix $work/matrix.md"
