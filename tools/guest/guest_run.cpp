@@ -7,9 +7,9 @@
 #include <sstream>
 #include <tuple>
 
-#include "execute.h"
+#include "atomic_file.h"
+#include "destination.h"
 #include "files.h"
-#include "reports.h"
 #include "spawn.h"
 
 namespace posixrt {
@@ -112,10 +112,16 @@ Expected<GuestRequest> guest_request(const Options& opt, const GuestMachine& mac
   return r;
 }
 
+void keep_durations(const Options& opt, const GuestRun& run) {
+  auto durations = run.files.find("durations.tsv");
+  if (opt.record_durations && durations != run.files.end())
+    (void)write_file_atomically(durations_path(opt), durations->second);
+}
+
 Status place_guest_files(const Options& opt, const GuestRun& run) {
   auto put = [](const std::string& path, const std::string& content) -> Status {
-    std::string why = write_file_atomically(path, content);
-    if (!why.empty()) return fail("cannot write report " + why);
+    Status written = write_file_atomically(path, content);
+    if (!written) return fail("cannot write report " + written.error());
     return {};
   };
   auto find = [&](const std::string& name) -> const std::string* {
@@ -141,8 +147,7 @@ Status place_guest_files(const Options& opt, const GuestRun& run) {
       if (auto s = put(file.string(), content); !s) return s;
     }
   }
-  const std::string* durations = find("durations.tsv");
-  if (opt.record_durations && durations) (void)put(durations_path(opt), *durations);
+  keep_durations(opt, run);
   return {};
 }
 

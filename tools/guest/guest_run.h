@@ -30,7 +30,12 @@ Expected<GuestRun> boot_tree(const Options&, const GuestMachine&);
 // "posixrt: guest KERNEL: booted in B s, suite S s, reports back in C s"
 std::string guest_timings(const GuestRun&);
 
-// Puts the files the guest sent back where the options asked for them.
+// The durations the guest's runner recorded, into the tree, unless the
+// options say to leave them.
+void keep_durations(const Options&, const GuestRun&);
+
+// Puts the files the guest sent back where the options asked for them, the
+// durations too.
 Status place_guest_files(const Options&, const GuestRun&);
 
 // The whole command; returns its exit status.

@@ -1,5 +1,6 @@
 #include "host_facts.h"
 
+#include <sys/utsname.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -18,6 +19,12 @@ std::string host_name() {
   char buf[256] = {0};
   gethostname(buf, sizeof buf - 1);
   return buf;
+}
+
+std::string kernel_name() {
+  struct utsname u;
+  if (uname(&u) != 0) return "";
+  return std::string(u.sysname) + " " + u.release + " " + u.machine;
 }
 
 }  // namespace posixrt

@@ -19,6 +19,7 @@ struct MatrixTarget {
   std::string tree;
   std::string baseline;  // the file the cells were held to; "" = none
   double seconds = 0;    // from the start of the matrix to the end of its last test
+  std::string kernel = "";  // uname -srm where its programs ran
 };
 
 struct Cell {

@@ -23,6 +23,10 @@
 #include "report_matrix_json.h"
 #include "sibling_trees.h"
 #include "tree_load.h"
+#ifdef POSIXRT_BOOTS_GUESTS
+#include "guest_run.h"
+#include "run_report.h"
+#endif
 
 namespace posixrt {
 
@@ -69,6 +73,38 @@ int from_file(const Options& opt, const std::vector<Output>& outputs, Matrix& m)
   return finish(outputs, m);
 }
 
+#ifdef POSIXRT_BOOTS_GUESTS
+// A booted tree's column: the tree's guest runs its selection with the
+// matrix's options and sends back its JSON report. Returns the interrupting
+// signal, or 0.
+Expected<int> run_booted(const Options& opt, const std::string& dir, const GuestMachine& machine,
+                         std::vector<Record>& records, MatrixTarget& target) {
+  Options guest = opt;
+  guest.command = "run";
+  guest.tree = dir;
+  guest.json = "report.json";  // any name: what comes back is the guest's /out/report.json
+  guest.junit = guest.log_dir = guest.baseline = "";
+  guest.tap = false;
+  Expected<GuestRun> run = boot_tree(guest, machine);
+  if (!run) return fail(dir + ": " + run.error());
+  if (run->interrupted) return run->interrupted;
+  fputs(guest_timings(*run).c_str(), stderr);
+  auto report = run->files.find("report.json");
+  if (report == run->files.end())
+    return fail(dir + ": the guest's runner wrote no report (exit status " +
+                std::to_string(run->status) + ")");
+  Expected<RunReport> parsed = parse_run_report(report->second);
+  if (!parsed) return fail(dir + ": the guest's report: " + parsed.error());
+  records = std::move(parsed->records);
+  target.kernel = parsed->info.kernel;
+  if (auto uname = run->files.find("uname"); target.kernel.empty() && uname != run->files.end())
+    target.kernel = uname->second.substr(0, uname->second.find('\n'));
+  target.seconds = run->boot_seconds + run->suite_seconds + run->collect_seconds;
+  keep_durations(guest, *run);
+  return 0;
+}
+#endif
+
 }  // namespace
 
 int matrix_command(const Options& opt) {
@@ -98,6 +134,14 @@ int matrix_command(const Options& opt) {
   std::vector<MatrixTarget> targets;
   std::vector<std::unique_ptr<Baseline>> baselines;
   std::set<std::string> names;
+#ifdef POSIXRT_BOOTS_GUESTS
+  struct Booted {
+    std::size_t index;
+    std::string dir;
+    GuestMachine machine;
+  };
+  std::vector<Booted> booted;
+#endif
   TreeRequest request;
   request.command = "matrix";
   request.name_target = true;
@@ -123,6 +167,7 @@ int matrix_command(const Options& opt) {
     MatrixTarget mt;
     mt.name = target.name;
     mt.libc = target.libc;
+    mt.kernel = kernel_name();
     for (const auto& w : target.emulator) mt.emulator += (mt.emulator.empty() ? "" : " ") + w;
     mt.tree = dir;
     std::unique_ptr<Baseline> baseline;
@@ -137,6 +182,18 @@ int matrix_command(const Options& opt) {
       mt.baseline = path;
     }
     baselines.push_back(std::move(baseline));
+#ifdef POSIXRT_BOOTS_GUESTS
+    Expected<std::optional<GuestMachine>> machine = read_guest_machine(dir);
+    if (!machine) {
+      fprintf(stderr, "posixrt matrix: %s\n", machine.error().c_str());
+      return 2;
+    }
+    if (*machine) {
+      // Its tests run in its guest, before the others; not here.
+      booted.push_back({trees.size(), dir, **machine});
+      tree.ids.clear();
+    }
+#endif
     trees.push_back(std::move(tree));
     targets.push_back(mt);
   }
@@ -163,7 +220,20 @@ int matrix_command(const Options& opt) {
   };
   std::string host = host_name();
   std::string started = now_utc();
-  int interrupt = execute(trees, settings, hooks);
+  int interrupt = 0;
+#ifdef POSIXRT_BOOTS_GUESTS
+  // One guest at a time and before the others: a booted machine wants both
+  // cores, and the user-mode trees' timings are not to be judged beside it.
+  for (const Booted& b : booted) {
+    Expected<int> ran = run_booted(opt, b.dir, b.machine, records[b.index], targets[b.index]);
+    if (!ran) {
+      fprintf(stderr, "posixrt matrix: %s\n", ran.error().c_str());
+      return 2;
+    }
+    if ((interrupt = *ran)) break;
+  }
+#endif
+  if (!interrupt) interrupt = execute(trees, settings, hooks);
   if (terminal) printf("\r\033[K");
 
   std::vector<const Baseline*> held;
@@ -173,9 +243,10 @@ int matrix_command(const Options& opt) {
   m.started = started;
   m.seconds = since_start();
   m.interrupt_signal = interrupt;
+  // A booted tree's durations came back from its guest.
   if (opt.record_durations && !interrupt)
     for (const auto& t : trees)
-      write_durations(t.target.tree + "/posixrt-durations.tsv", t.durations);
+      if (!t.ids.empty()) write_durations(t.target.tree + "/posixrt-durations.tsv", t.durations);
   return finish(outputs, m);
 }
 

@@ -14,7 +14,6 @@ namespace posixrt {
 std::string run_column_name(const RunInfo& info) {
   std::string name = info.target;
   if (!info.host.empty()) name += "@" + info.host;
-  if (!info.kernel.empty()) name += " (" + info.kernel + ")";
   return name;
 }
 
@@ -31,6 +30,7 @@ Expected<Matrix> matrix_of_report(const std::string& text) {
   MatrixTarget target;
   target.name = run_column_name(run->info);
   target.libc = run->info.libc;
+  target.kernel = run->info.kernel;
   target.seconds = run->info.seconds;
   // A repeated run is one column per repetition in no matrix: its first runs.
   std::vector<Record> first;

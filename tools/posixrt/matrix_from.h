@@ -11,8 +11,8 @@
 
 namespace posixrt {
 
-// A run report's column is named for where it ran:
-// "TARGET@HOST (KERNEL)", each part only when the report has it.
+// A run report's column is named for where it ran, "TARGET@HOST" (the
+// target alone if the report names no host); its kernel is the column's.
 std::string run_column_name(const RunInfo&);
 
 // One JSON document, a matrix ("posixrt-matrix-1") or a run report

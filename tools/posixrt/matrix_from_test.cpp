@@ -37,7 +37,8 @@ TEST(MatrixFrom, RunReportsAndMatricesSideBySide) {
   ASSERT_TRUE(from_run) << from_run.error();
   Matrix merged = merge_matrices({*from_matrix, *from_run});
   ASSERT_EQ(merged.targets.size(), 2u);
-  EXPECT_EQ(merged.targets[1].name, "arm-musl-linux@board-7 (Linux 6.1.0-58-armmp armv7l)");
+  EXPECT_EQ(merged.targets[1].name, "arm-musl-linux@board-7");
+  EXPECT_EQ(merged.targets[1].kernel, "Linux 6.1.0-58-armmp armv7l");
   EXPECT_EQ(merged.targets[1].libc, "musl");
   ASSERT_EQ(merged.rows.size(), 3u);
   struct Want {

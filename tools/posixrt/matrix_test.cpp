@@ -27,8 +27,9 @@ Record rec(const std::string& id, Verdict v, int exit_status, double seconds = 0
 // Three targets: a glibc one, a musl one that fails two tests (one of them
 // known to its baseline), and one whose tree lacks a test.
 Matrix sample(Baseline* musl_baseline) {
-  std::vector<MatrixTarget> targets = {{"host", "glibc", "", "/b/host", "", 0},
-                                       {"arm-musl", "musl", "qemu-arm", "/b/arm-musl", "bl/arm-musl.baseline", 0},
+  std::vector<MatrixTarget> targets = {{"host", "glibc", "", "/b/host", "", 0, "Linux 6.1.0-9-amd64 x86_64"},
+                                       {"arm-musl", "musl", "qemu-arm", "/b/arm-musl", "bl/arm-musl.baseline", 0,
+                                        "Linux 6.1.0-58-armmp armv7l"},
                                        {"odd", "glibc", "", "/b/odd", "", 0}};
   Record crash = rec("kill/4-1", Verdict::Fail, -1, 0.5);
   crash.signal = SIGSEGV;
@@ -106,6 +107,7 @@ TEST(Matrix, JsonRoundTripKeepsEveryCell) {
   EXPECT_DOUBLE_EQ(back.seconds, 9.5);
   ASSERT_EQ(back.targets.size(), 3u);
   EXPECT_EQ(back.targets[1].emulator, "qemu-arm");
+  EXPECT_EQ(back.targets[1].kernel, "Linux 6.1.0-58-armmp armv7l");
   EXPECT_EQ(back.targets[1].baseline, "bl/arm-musl.baseline");
   ASSERT_EQ(back.rows.size(), m.rows.size());
   for (std::size_t i = 0; i < m.rows.size(); ++i) {
@@ -158,8 +160,10 @@ TEST(Matrix, MarkdownCountsAndDifferingRows) {
   m.seconds = 10;
   std::string md = matrix_markdown(m);
   EXPECT_NE(md.find("## posixrt: 3 tests on 3 targets\n"), std::string::npos) << md;
-  EXPECT_NE(md.find("| arm-musl | musl | 0 | 2 | 0 | 0 | 1 | 1 |\n"), std::string::npos) << md;
-  EXPECT_NE(md.find("| host | glibc | 3 | 0 | 0 | 0 | 0 | - |\n"), std::string::npos) << md;
+  EXPECT_NE(md.find("| arm-musl | musl | Linux 6.1.0-58-armmp armv7l | 0 | 2 | 0 | 0 | 1 | 1 |\n"),
+            std::string::npos) << md;
+  EXPECT_NE(md.find("| host | glibc | Linux 6.1.0-9-amd64 x86_64 | 3 | 0 | 0 | 0 | 0 | - |\n"),
+            std::string::npos) << md;
   EXPECT_NE(md.find("3 of 3 tests differ between targets"), std::string::npos);
   EXPECT_NE(md.find("| `kill/4-1` | PASS | **FAIL** | PASS |\n"), std::string::npos) << md;
   EXPECT_NE(md.find("| `sigaction/1-1` | PASS | NOTRUN | - |\n"), std::string::npos) << md;

@@ -25,7 +25,7 @@ struct Record {
 
 struct RunInfo {
   std::string target, libc, host;
-  std::string kernel;  // `uname -srm` where it ran; "" if unknown
+  std::string kernel;   // where the programs ran: uname -srm as the runner saw it
   std::string started;  // UTC, ISO 8601
   double seconds = 0;
   int interrupt_signal = 0;

@@ -294,7 +294,9 @@ std::string matrix_html(const Matrix& m) {
   o += "</form>\n";
 
   o += "<table id=\"matrix\">\n<thead><tr><th>test</th><th>subsystem</th>";
-  for (const auto& x : m.targets) o += "<th>" + esc(x.name) + "<br><small>" + esc(x.libc) + "</small></th>";
+  for (const auto& x : m.targets)
+    o += "<th>" + esc(x.name) + "<br><small>" + esc(x.libc) + "</small><br><small>" + esc(x.kernel) +
+         "</small></th>";
   o += "</tr></thead>\n<tbody>\n";
   for (const auto& row : m.rows) {
     o += "<tr data-id=\"" + esc(row.id) + "\" data-subsystem=\"" + esc(row.subsystem) +

@@ -35,8 +35,8 @@ std::string json_report(const RunInfo& info, const std::vector<Record>& records)
   o += "  \"format\": \"posixrt-run-1\",\n";
   o += "  \"target\": " + json_string(info.target) + ",\n";
   o += "  \"libc\": " + json_string(info.libc) + ",\n";
-  o += "  \"host\": " + json_string(info.host) + ",\n";
   o += "  \"kernel\": " + json_string(info.kernel) + ",\n";
+  o += "  \"host\": " + json_string(info.host) + ",\n";
   o += "  \"started\": " + json_string(info.started) + ",\n";
   o += "  \"seconds\": " + json_seconds(info.seconds) + ",\n";
   o += "  \"interrupted\": " +

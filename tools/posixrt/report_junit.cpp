@@ -76,6 +76,7 @@ std::string junit_report(const RunInfo& info, const std::vector<Record>& records
   o += "    <properties>\n";
   o += "      <property name=\"target\" value=\"" + xml_text(info.target) + "\"/>\n";
   o += "      <property name=\"libc\" value=\"" + xml_text(info.libc) + "\"/>\n";
+  o += "      <property name=\"kernel\" value=\"" + xml_text(info.kernel) + "\"/>\n";
   if (info.interrupt_signal)
     o += "      <property name=\"interrupted\" value=\"yes\"/>\n";
   o += "    </properties>\n";

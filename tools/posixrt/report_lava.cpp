@@ -1,7 +1,5 @@
 #include "report_lava.h"
 
-#include <sys/utsname.h>
-
 #include <cstdio>
 
 #include "lava_name.h"
@@ -38,16 +36,10 @@ const char* lava_result(Verdict v) {
   }
 }
 
-std::string uname_srm() {
-  utsname u{};
-  if (uname(&u) != 0) return "unknown";
-  return std::string(u.sysname) + " " + u.release + " " + u.machine;
-}
-
-std::string lava_header(const RunInfo& info, const std::string& kernel) {
+std::string lava_header(const RunInfo& info) {
   std::string p = kLavaFactPrefix;
   return p + "target " + one_line(info.target) + "\n" + p + "libc " + one_line(info.libc) + "\n" +
-         p + "kernel " + one_line(kernel) + "\n";
+         p + "kernel " + one_line(info.kernel) + "\n";
 }
 
 std::string lava_case(const Record& r) {

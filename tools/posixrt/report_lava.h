@@ -24,10 +24,7 @@ inline constexpr const char* kLavaBaselineCase = "posixrt-baseline";
 // of a job's log reads back: "posixrt-lava target NAME", "... libc NAME",
 // "... kernel UNAME -SRM".
 inline constexpr const char* kLavaFactPrefix = "posixrt-lava ";
-std::string lava_header(const RunInfo&, const std::string& kernel);
-
-// This machine's kernel as `uname -srm` gives it.
-std::string uname_srm();
+std::string lava_header(const RunInfo&);
 
 // "posixrt-lava FAIL sigaction/1-1: reason" (not for a PASS) and the signal.
 std::string lava_case(const Record&);

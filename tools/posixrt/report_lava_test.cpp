@@ -58,7 +58,8 @@ TEST(LavaReport, BaselineCaseAndFacts) {
   std::string failed = lava_baseline_case(info, 3);
   EXPECT_NE(failed.find("posixrt-lava FAIL baseline: 3 verdict(s) differ\n"), std::string::npos);
   EXPECT_NE(failed.find("RESULT=fail"), std::string::npos);
-  EXPECT_EQ(lava_header(info, "Linux 6.1.0 armv7l"),
+  info.kernel = "Linux 6.1.0 armv7l";
+  EXPECT_EQ(lava_header(info),
             "posixrt-lava target arm-musl-linux\nposixrt-lava libc musl\n"
             "posixrt-lava kernel Linux 6.1.0 armv7l\n");
 }

@@ -18,6 +18,7 @@ Status write_log_dir(const std::string& dir, const RunInfo& info,
     std::string text;
     text += "test: " + r.id + "\n";
     text += "target: " + info.target + " (" + info.libc + ")\n";
+    text += "kernel: " + info.kernel + "\n";
     text += "assertion: " + r.assertion + "\n";
     text += "verdict: " + std::string(verdict_name(r.verdict)) + "\n";
     if (!r.reason.empty()) text += "reason: " + r.reason + "\n";

@@ -24,13 +24,14 @@ std::string matrix_markdown(const Matrix& m, std::size_t max_rows) {
                   std::to_string(m.targets.size()) + " targets\n\n";
   bool any_baseline = false;
   for (const auto& t : m.targets) any_baseline = any_baseline || !t.baseline.empty();
-  o += "| target | libc | PASS | FAIL | UNRESOLVED | UNSUPPORTED | NOTRUN |";
+  o += "| target | libc | kernel | PASS | FAIL | UNRESOLVED | UNSUPPORTED | NOTRUN |";
   o += any_baseline ? " not as baseline |\n" : "\n";
-  o += "|---|---|--:|--:|--:|--:|--:|";
+  o += "|---|---|---|--:|--:|--:|--:|--:|";
   o += any_baseline ? "--:|\n" : "\n";
   for (std::size_t t = 0; t < m.targets.size(); ++t) {
     TargetCounts n = count_target(m, t);
-    o += "| " + md_cell(m.targets[t].name) + " | " + md_cell(m.targets[t].libc) + " |";
+    o += "| " + md_cell(m.targets[t].name) + " | " + md_cell(m.targets[t].libc) + " | " +
+         md_cell(m.targets[t].kernel) + " |";
     for (int v : n.verdicts) o.append(" ").append(std::to_string(v)).append(" |");
     if (any_baseline)
       o.append(" ")

@@ -46,7 +46,8 @@ std::string matrix_json(const Matrix& m) {
     o += t ? ",\n    {" : "\n    {";
     o += "\"name\": " + json_string(x.name) + ", \"libc\": " + json_string(x.libc) +
          ", \"emulator\": " + json_string(x.emulator) + ", \"tree\": " + json_string(x.tree) +
-         ", \"baseline\": " + json_string(x.baseline) + ", \"seconds\": " + json_seconds(x.seconds) + "}";
+         ", \"baseline\": " + json_string(x.baseline) + ", \"seconds\": " + json_seconds(x.seconds) +
+         ", \"kernel\": " + json_string(x.kernel) + "}";
   }
   o += m.targets.empty() ? "],\n" : "\n  ],\n";
   o += "  \"tests\": [";
@@ -82,7 +83,7 @@ Expected<Matrix> parse_matrix_json(const std::string& text) {
   m.seconds = number_of(doc, "seconds");
   for (const auto& t : targets->array)
     m.targets.push_back({t.text("name"), t.text("libc"), t.text("emulator"), t.text("tree"),
-                         t.text("baseline"), number_of(t, "seconds")});
+                         t.text("baseline"), number_of(t, "seconds"), t.text("kernel")});
   for (const auto& t : tests->array) {
     MatrixRow row;
     row.id = t.text("id");

@@ -51,6 +51,7 @@ RunInfo info() {
   RunInfo i;
   i.target = "arm-musl";
   i.libc = "musl";
+  i.kernel = "Linux 6.1.0-58-armmp armv7l";
   i.host = "box";
   i.started = "2024-05-01T10:00:00Z";
   i.seconds = 4.5;
@@ -66,6 +67,7 @@ TEST(JsonReport, EveryRecordAndTheRunFacts) {
   const JsonValue& doc = *parsed;
   EXPECT_EQ(doc.text("target"), "arm-musl");
   EXPECT_EQ(doc.text("libc"), "musl");
+  EXPECT_EQ(doc.text("kernel"), "Linux 6.1.0-58-armmp armv7l");
   EXPECT_EQ(doc.text("host"), "box");
   EXPECT_EQ(doc.text("started"), "2024-05-01T10:00:00Z");
   EXPECT_EQ(doc.text("interrupted"), "SIGINT");
@@ -118,6 +120,9 @@ TEST(Reports, EveryRecordCarriesItsAssertion) {
   std::string xml = junit_report(info(), records);
   EXPECT_EQ(occurrences(xml, "<property name=\"assertion\" value=\"Something about &lt;"),
             records.size())
+      << xml;
+  EXPECT_EQ(occurrences(xml, "<property name=\"kernel\" value=\"Linux 6.1.0-58-armmp armv7l\"/>"),
+            1u)
       << xml;
   std::string tap;
   for (std::size_t i = 0; i < records.size(); ++i) tap += tap_point(i + 1, records[i]);

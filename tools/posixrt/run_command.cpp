@@ -23,6 +23,9 @@
 #include "resource_usage.h"
 #include "schedule.h"
 #include "tree_load.h"
+#ifdef POSIXRT_BOOTS_GUESTS
+#include "guest_run.h"
+#endif
 
 namespace posixrt {
 
@@ -61,6 +64,15 @@ ResultsTail results_tail(const Options& opt, const Baseline* baseline,
 }  // namespace
 
 int run_command(const Options& opt) {
+#ifdef POSIXRT_BOOTS_GUESTS
+  // A booted target's programs run in its guest, by the runner installed there.
+  Expected<std::optional<GuestMachine>> machine = read_guest_machine(opt.tree);
+  if (!machine) {
+    fprintf(stderr, "posixrt run: %s\n", machine.error().c_str());
+    return 2;
+  }
+  if (*machine) return run_in_guest(opt, **machine);
+#endif
   TreeRequest request;
   request.command = "run";
   request.emulator = opt.emulator;
@@ -115,6 +127,7 @@ int run_command(const Options& opt) {
   info.target = tree->target.name;
   info.libc = tree->target.libc;
   info.host = host_name();
+  info.kernel = kernel_name();
   info.started = now_utc();
   info.output_cap = opt.output_cap;
   auto wall_start = std::chrono::steady_clock::now();
@@ -125,7 +138,7 @@ int run_command(const Options& opt) {
     fflush(stdout);
   }
   if (opt.lava) {
-    fputs(lava_header(info, uname_srm()).c_str(), stdout);
+    fputs(lava_header(info).c_str(), stdout);
     fflush(stdout);
   }
   ExecHooks hooks;

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "host_facts.h"
 #include "json.h"
 #include "process_gone.h"
 #include "spawn.h"
@@ -468,7 +469,10 @@ TEST(Runner, MatrixRunsTreesSideBySideAndHoldsEachToItsBaseline) {
   }
   EXPECT_EQ(doc.get("tests")->array[1].get("cells")->array[0].text("expected_reason"), "fails on purpose");
   EXPECT_NE(slurp(html).find("<tr data-id=\"fake/7-1\""), std::string::npos);
-  EXPECT_NE(slurp(md).find("| fake | glibc | 1 | 2 | 0 | 0 | 0 | 0 |"), std::string::npos) << slurp(md);
+  // Both trees ran here, on this machine's kernel.
+  EXPECT_NE(slurp(md).find("| fake | glibc | " + kernel_name() + " | 1 | 2 | 0 | 0 | 0 | 0 |"),
+            std::string::npos)
+      << slurp(md);
 
   // The reports can be written again from the JSON alone, which is kept whole.
   std::string again = temp_path("again.json");
