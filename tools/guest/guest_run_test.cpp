@@ -67,6 +67,7 @@ TEST(GuestRequest, PassesTheOptionsAndSendsTheBaselineAndDurations) {
   o.baseline = "base/arm.baseline";
   o.operands = {"sigaction", "-"};
   GuestMachine machine{{"qemu"}, "k", "i", ""};
+  const fs::path before = fs::current_path();
   fs::current_path(s.dir + "/work");
   auto r = guest_request(o, machine, s.dir + "/work", 10);
   ASSERT_TRUE(r) << r.error();
@@ -99,7 +100,7 @@ TEST(GuestRequest, PassesTheOptionsAndSendsTheBaselineAndDurations) {
   bad = o;
   bad.baseline = "/proc/self/status";
   EXPECT_FALSE(guest_request(bad, machine, "/", 1));
-  fs::current_path("/");
+  fs::current_path(before);
 }
 
 TEST(PlaceGuestFiles, PutsEveryReportWhereTheOptionsSay) {
