@@ -136,7 +136,7 @@ Expected<LavaRun> lava_run(const LavaJob& job, const LavaWhere& where) {
     return fail("the job does not say which target ran (no 'posixrt-lava target' line): give --target");
   run.info.libc = fact(where.libc, "libc");
   run.info.kernel = fact(where.kernel, "kernel");
-  run.info.host = !where.device.empty() ? where.device : job.device;
+  run.info.host = where.device;
   std::set<std::string> seen;
   for (const LavaCase& c : job.cases) {
     if (c.name == kLavaBaselineCase) {

@@ -36,14 +36,14 @@ struct LavaJob {
   std::vector<LavaCase> cases;
   std::map<std::string, std::string> facts;  // "target", "libc", "kernel" from the console
   std::map<std::string, LavaNote> notes;     // by test id, for those that did not pass
-  std::string device;                        // the job's device, when the log names it
 };
 
 // Error: what the text is not ("neither a LAVA job log nor ...").
 Expected<LavaJob> read_lava_results(const std::string& text);
 
 // What the converted run says about where it ran; empty fields are taken
-// from the job, and the target must come from one or the other.
+// from the job, and the target must come from one or the other. No job
+// names its device (a log names only the job): the device is given or "".
 struct LavaWhere {
   std::string target, libc, kernel, device;
 };
