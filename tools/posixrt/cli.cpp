@@ -63,6 +63,7 @@ std::string usage(const std::vector<std::string>& targets) {
          "  --junit FILE            JUnit XML\n"
          "  --tap                   TAP 14 on standard output (the rest goes to standard error)\n"
          "  --log-dir DIR           one log file per test\n"
+         "  --lava                  LAVA test-case signals on standard output, for a LAVA job\n"
          "  --no-record-durations   leave the tree's durations file alone\n"
          "  --emulator CMD          start every program through CMD (words split at blanks),\n"
          "                          e.g. a copied tree of another architecture under qemu\n"
@@ -75,7 +76,8 @@ std::string usage(const std::vector<std::string>& targets) {
          "  --json FILE             the matrix as JSON\n"
          "  --html FILE             the matrix as one self-contained HTML page\n"
          "  --markdown FILE         counts per target and differing tests, for CI comments\n"
-         "  --from FILE             run nothing: write the reports from a matrix JSON file\n";
+         "  --from FILE             run nothing: write the reports from a matrix or run JSON\n"
+         "                          file (repeatable: their columns side by side)\n";
 }
 
 namespace {
@@ -200,11 +202,15 @@ Expected<Options> parse_command_line(const std::vector<std::string>& args) {
     } else if (name == "--markdown" && is_matrix) {
       err = text(&o.markdown);
     } else if (name == "--from" && is_matrix) {
-      err = text(&o.from);
+      std::string from;
+      err = text(&from);
+      o.from.push_back(from);
     } else if (name == "--emulator" && is_run) {
       err = text(&o.emulator);
     } else if (name == "--tap" && only_run && !has_value) {
       o.tap = true;
+    } else if (name == "--lava" && only_run && !has_value) {
+      o.lava = true;
     } else if (name == "--no-record-durations" && is_run && !has_value) {
       o.record_durations = false;
     } else {
@@ -220,6 +226,7 @@ Expected<Options> parse_command_line(const std::vector<std::string>& args) {
     return fail("posixrt " + o.command + ": " + buf + " is more than " + max_seconds +
                 " s; accepted: a product from 0 to " + max_seconds);
   }
+  if (o.tap && o.lava) return fail("posixrt run: --tap and --lava both want standard output");
   if (o.command == "compare" && o.operands.size() != 2)
     return fail("posixrt compare: needs exactly two JSON reports, got " +
                 std::to_string(o.operands.size()));

@@ -21,9 +21,11 @@ struct Options {
   std::size_t output_cap = 1 << 20;
   int repeat = 1;
   std::string json, junit, log_dir, baseline;
-  std::string html, markdown, baselines, from;  // matrix
+  std::string html, markdown, baselines;  // matrix
+  std::vector<std::string> from;  // matrix: reports to write the matrix from
   std::string emulator;  // run, matrix: replaces every tree's emulator command
   bool tap = false;
+  bool lava = false;  // run: LAVA test-case signals on standard output
   bool record_durations = true;
   std::vector<std::string> operands;  // selectors, patterns, or the two reports
 };

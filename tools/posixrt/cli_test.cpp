@@ -49,7 +49,7 @@ TEST(CommandLine, AcceptsTheDocumentedForms) {
   EXPECT_FALSE(o.record_durations);
   EXPECT_EQ(o.operands, (std::vector<std::string>{"sched_*"}));
   o = parsed({"matrix", "--from", "m.json", "--html", "m.html"});
-  EXPECT_EQ(o.from, "m.json");
+  EXPECT_EQ(o.from, std::vector<std::string>{"m.json"});
 
   o = parsed({"compare", "a.json", "b.json"});
   EXPECT_EQ(o.operands.size(), 2u);

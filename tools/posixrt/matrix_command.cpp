@@ -15,6 +15,7 @@
 #include "files.h"
 #include "host_facts.h"
 #include "matrix.h"
+#include "matrix_from.h"
 #include "matrix_summary.h"
 #include "outputs.h"
 #include "report_html.h"
@@ -63,15 +64,9 @@ int finish(const std::vector<Output>& outputs, const Matrix& m) {
 }
 
 int from_file(const Options& opt, const std::vector<Output>& outputs, Matrix& m) {
-  // A matrix is as large as its runs' output cap makes it: no limit here.
-  Expected<std::string> text = read_file(opt.from, std::numeric_limits<std::size_t>::max());
-  if (!text) {
-    fprintf(stderr, "posixrt matrix: %s: cannot be read\n", opt.from.c_str());
-    return 2;
-  }
-  Expected<Matrix> parsed = parse_matrix_json(*text);
+  Expected<Matrix> parsed = matrix_of_reports(opt.from);
   if (!parsed) {
-    fprintf(stderr, "posixrt matrix: %s: %s\n", opt.from.c_str(), parsed.error().c_str());
+    fprintf(stderr, "posixrt matrix: %s\n", parsed.error().c_str());
     return 2;
   }
   m = std::move(*parsed);

@@ -17,6 +17,7 @@
 #include "outputs.h"
 #include "report_json.h"
 #include "report_junit.h"
+#include "report_lava.h"
 #include "report_log_dir.h"
 #include "report_tap.h"
 #include "resource_usage.h"
@@ -113,8 +114,9 @@ int run_command(const Options& opt) {
   // A closed pipe on our output must not kill us with tests still running;
   // the children get their default dispositions back whatever we set here.
   signal(SIGPIPE, SIG_IGN);
-  FILE* human = opt.tap ? stderr : stdout;
-  Console console(human, isatty(fileno(human)) == 1, tree->ids.size() * opt.repeat);
+  FILE* human = opt.tap || opt.lava ? stderr : stdout;
+  // Under LAVA the console is a terminal, whose status line would break signals.
+  Console console(human, !opt.lava && isatty(fileno(human)) == 1, tree->ids.size() * opt.repeat);
   std::vector<ExecTree> trees(1);
   trees[0].target = tree->target;
   trees[0].catalogue = tree->catalogue;
@@ -136,12 +138,20 @@ int run_command(const Options& opt) {
     fputs(tap_header(tree->ids.size() * opt.repeat).c_str(), stdout);
     fflush(stdout);
   }
+  if (opt.lava) {
+    fputs(lava_header(info).c_str(), stdout);
+    fflush(stdout);
+  }
   ExecHooks hooks;
   hooks.started = [&](std::size_t, const Job& job) { console.started(job.id); };
   hooks.finished = [&](std::size_t, Record r) {
     console.finished(r);
     if (opt.tap) {
       fputs(tap_point(++tap_number, r).c_str(), stdout);
+      fflush(stdout);
+    }
+    if (opt.lava) {
+      fputs(lava_case(r).c_str(), stdout);
       fflush(stdout);
     }
     records.push_back(std::move(r));
@@ -164,6 +174,10 @@ int run_command(const Options& opt) {
 
   ResultsTail tail = results_tail(opt, baseline ? &*baseline : nullptr, records);
   console.print(summary_text(info, records) + tail.lines);
+  if (opt.lava && baseline) {
+    fputs(lava_baseline_case(info, differences(*baseline, records).size()).c_str(), stdout);
+    fflush(stdout);
+  }
   return command_exit_status(interrupt, written, tail.against);
 }
 
