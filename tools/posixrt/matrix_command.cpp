@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <set>
@@ -70,7 +71,12 @@ int from_file(const Options& opt, const std::vector<Output>& outputs, Matrix& m)
     fprintf(stderr, "posixrt matrix: %s: %s\n", opt.from.c_str(), parsed.error().c_str());
     return 2;
   }
-  m = std::move(*parsed);
+  Expected<Matrix> chosen = select_rows(std::move(*parsed), opt.operands);
+  if (!chosen) {
+    fprintf(stderr, "posixrt matrix: %s: %s\n", opt.from.c_str(), chosen.error().c_str());
+    return 2;
+  }
+  m = std::move(*chosen);
   return finish(outputs, m);
 }
 
@@ -79,7 +85,13 @@ int from_file(const Options& opt, const std::vector<Output>& outputs, Matrix& m)
 int matrix_command(const Options& opt) {
   Matrix m;
   const std::vector<Output> outputs = matrix_outputs(opt, m);
-  if (Status usable = check_outputs("matrix", outputs); !usable) {
+  // The baselines are known by directory: every file in it is an input.
+  std::vector<Input> inputs = {{"--from", opt.from}};
+  std::error_code ec;
+  if (!opt.baselines.empty())
+    for (const auto& e : std::filesystem::directory_iterator(opt.baselines, ec))
+      inputs.push_back({"a baseline of --baselines", e.path().string()});
+  if (Status usable = check_outputs("matrix", outputs, inputs); !usable) {
     fprintf(stderr, "%s\n", usable.error().c_str());
     return 2;
   }
@@ -139,6 +151,8 @@ int matrix_command(const Options& opt) {
         return 2;
       }
       baseline = std::make_unique<Baseline>(std::move(*read));
+      for (const auto& line : baseline->unknown)
+        fprintf(stderr, "posixrt matrix: warning: baseline %s\n", line.c_str());
       mt.baseline = path;
     }
     baselines.push_back(std::move(baseline));

@@ -4,10 +4,23 @@
 
 namespace posixrt {
 
-Status check_outputs(const std::string& command, const std::vector<Output>& outputs) {
-  for (const Output& o : outputs) {
-    std::string why = check_destination(command, o.option, o.path, o.directory);
-    if (!why.empty()) return fail(why);
+Status check_outputs(const std::string& command, const std::vector<Output>& outputs,
+                     const std::vector<Input>& inputs) {
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const Output& o = outputs[i];
+    if (o.path.empty()) continue;
+    if (Status usable = check_destination(command, o.option, o.path, o.directory); !usable)
+      return usable;
+    std::string head = "posixrt " + command + ": " + o.option + " " + o.path + ": ";
+    std::string same = file_identity(o.path);
+    for (const Input& in : inputs)
+      if (!in.path.empty() && file_identity(in.path) == same)
+        return fail(head + "is " + in.what + " (" + in.path +
+                    ") this command reads; give the report another name");
+    for (std::size_t k = 0; k < i; ++k)
+      if (!outputs[k].path.empty() && file_identity(outputs[k].path) == same)
+        return fail(head + "is also where " + outputs[k].option + " " + outputs[k].path +
+                    " goes; give each report its own file");
   }
   return {};
 }

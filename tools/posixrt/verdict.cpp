@@ -11,6 +11,7 @@ const char* verdict_name(Verdict v) {
     case Verdict::Unresolved: return "UNRESOLVED";
     case Verdict::Unsupported: return "UNSUPPORTED";
     case Verdict::NotRun: return "NOTRUN";
+    case Verdict::Missing: return "MISSING";
   }
   return "?";
 }

@@ -8,9 +8,10 @@
 
 namespace posixrt {
 
-enum class Verdict { Pass, Fail, Unresolved, Unsupported, NotRun };
+// Missing: a catalogued test whose program is not in the tree or cannot be run.
+enum class Verdict { Pass, Fail, Unresolved, Unsupported, NotRun, Missing };
 
-const char* verdict_name(Verdict);  // "PASS", ..., "NOTRUN"
+const char* verdict_name(Verdict);  // "PASS", ..., "NOTRUN", "MISSING"
 std::optional<Verdict> parse_verdict(const std::string&);  // the four a program can give
 
 struct Judgement {
