@@ -71,7 +71,8 @@ td.selected { box-shadow: inset 0 0 0 3px #2962ff; }
 /* The panel takes the right of the window and the page gives way to it:
    however wide the matrix, its last column can be scrolled clear of it. */
 body.detail-open { margin-right: calc(min(40em, 45vw) + 2.5em); }
-#detail { position: fixed; right: 1em; top: 1em; bottom: 1em; width: min(40em, 45vw); overflow: auto;
+body.detail-open #matrix-area { overflow-x: auto; }
+#detail { position: fixed; right: 1em; top: 1em; bottom: 1em; width: min(40em, 45vw); overflow: auto; box-sizing: border-box;
   background: #fff; border: 1px solid #999; box-shadow: 0 4px 24px rgba(0,0,0,.25); padding: 1em; }
 #detail pre { background: #f6f6f6; border: 1px solid #ddd; padding: .5em; white-space: pre-wrap; word-break: break-all; }
 #detail dl { display: grid; grid-template-columns: max-content 1fr; gap: .2em 1em; }
@@ -327,7 +328,7 @@ std::string matrix_html(const Matrix& m) {
   o += "<p class=\"hint\">Click a verdict (or focus it and press Enter) to see how the program "
        "ended and its output.</p>\n";
 
-  o += "<table id=\"matrix\">\n<thead><tr><th>test</th><th>subsystem</th>";
+  o += "<div id=\"matrix-area\">\n<table id=\"matrix\">\n<thead><tr><th>test</th><th>subsystem</th>";
   for (const auto& x : m.targets) o += "<th>" + esc(x.name) + "<br><small>" + esc(x.libc) + "</small></th>";
   o += "</tr></thead>\n<tbody>\n";
   for (const auto& row : m.rows) {
@@ -352,7 +353,7 @@ std::string matrix_html(const Matrix& m) {
     }
     o += "</tr>\n";
   }
-  o += "</tbody>\n</table>\n";
+  o += "</tbody>\n</table>\n</div>\n";
   o += "<aside id=\"detail\" hidden></aside>\n";
   o += "<script type=\"application/json\" id=\"matrix-data\">" + script_safe(matrix_json(m)) +
        "</script>\n";

@@ -380,7 +380,7 @@ TEST(Runner, CatalogueProblemsAreWarningsThatNameTheTarget) {
     const char* summary;  // the tests ran all the same
   } cases[] = {
       {"run", "posixrt: catalogue: line 7: ", "1 tests on odd (glibc)"},
-      {"matrix", "posixrt: odd: catalogue: line 7: ", "matrix: 1 tests on 1 targets"},
+      {"matrix", "posixrt: odd: catalogue: line 7: ", "matrix: 1 test on 1 target"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);

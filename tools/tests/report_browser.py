@@ -196,6 +196,7 @@ def main(argv):
         # column is clear of it. Measured by a script the test adds, allowed
         # by adding its hash to the page's own policy.
         measure = ("(function () { window.scrollTo(document.documentElement.scrollWidth, 0);"
+                   " var area = document.getElementById('matrix-area'); area.scrollLeft = area.scrollWidth;"
                    " var th = document.querySelector('#matrix thead th:last-child').getBoundingClientRect();"
                    " var panel = document.getElementById('detail').getBoundingClientRect();"
                    " document.body.dataset.layout = Math.round(th.right) + ' ' + Math.round(panel.left);"
@@ -263,6 +264,7 @@ def hostile(chromium, posixrt, doc, work):
     evil = bad["tests"][0]
     evil["id"] = evil_id
     evil["cells"][0]["stdout"] = huge
+    evil["cells"][0]["expected"] = evil["cells"][0]["verdict"]
     bad["tests"].sort(key=lambda t: t["id"])
     fixture = os.path.join(work, "hostile.json")
     with open(fixture, "w", encoding="utf-8") as f:
