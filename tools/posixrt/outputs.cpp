@@ -1,5 +1,7 @@
 #include "outputs.h"
 
+#include <sys/stat.h>
+
 #include "destination.h"
 
 namespace posixrt {
@@ -13,6 +15,15 @@ Status check_outputs(const std::string& command, const std::vector<Output>& outp
       return usable;
     std::string head = "posixrt " + command + ": " + o.option + " " + o.path + ": ";
     std::string same = file_identity(o.path);
+    // Where the console and TAP go, whatever name reaches them (/dev/stdout
+    // leads to the very file standard output was redirected to).
+    for (int fd : {1, 2}) {
+      struct stat st;
+      if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+          same == "inode " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino))
+        return fail(head + "is the standard " + (fd == 1 ? "output" : "error") +
+                    " of this command; give the report a file of its own");
+    }
     for (const Input& in : inputs)
       if (!in.path.empty() && file_identity(in.path) == same)
         return fail(head + "is " + in.what + " (" + in.path +

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
+#include <chrono>
 #include <filesystem>
 
 #include "atomic_file.h"
@@ -54,28 +58,33 @@ TEST(Outputs, OnlyARegularFileOrNothingIsReplaced) {
   ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
   std::filesystem::create_directory(dir / "sub");
   std::filesystem::create_symlink("fifo", dir / "to-fifo");
-  std::filesystem::create_symlink("/dev/null", dir / "to-null");
+  // A device node of our own: were the refusal broken, the test would
+  // replace it and not the machine's /dev/null.
+  bool have_device = mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  std::filesystem::create_symlink(dir / "null", dir / "to-null");
   std::filesystem::create_symlink("loop", dir / "loop");
   struct Case {
     std::string path, why;
   } refused[] = {
-      {"/dev/null", "is a character device"},
-      {"/dev/full", "is a character device"},
+      {dir / "null", "is a character device"},
       {dir / "fifo", "is a FIFO"},
       {dir / "sub", "is a directory"},
       {dir / "to-fifo", "is a FIFO (the link leads to " + (dir / "fifo") + ")"},
-      {dir / "to-null", "is a character device (the link leads to /dev/null)"},
+      {dir / "to-null", "is a character device (the link leads to " + (dir / "null") + ")"},
       {dir / "loop", "too many levels of symbolic links"},
   };
   for (const Case& c : refused) {
+    if (!have_device && c.path.find("null") != std::string::npos) continue;
     Status s = check_outputs("run", {file("--json", c.path, "{}")});
     ASSERT_FALSE(s) << c.path;
     EXPECT_NE(s.error().find("--json " + c.path + ": " + c.why), std::string::npos) << s.error();
     EXPECT_FALSE(write_file_atomically(c.path, "{}")) << c.path;
   }
   struct stat st;
-  ASSERT_EQ(stat("/dev/null", &st), 0);
-  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  if (have_device) {
+    ASSERT_EQ(lstat((dir / "null").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+  }
   ASSERT_EQ(lstat((dir / "fifo").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
 
@@ -174,6 +183,88 @@ TEST(Outputs, EveryOutputIsWrittenAndEachFailureSaidOnce) {
   EXPECT_TRUE(write_outputs({file("--json", dir / "b.json", "{}")}, "posixrt matrix: ",
                             [&](const std::string& line) { said.push_back(line); }));
   EXPECT_TRUE(said.empty());
+}
+
+// The runner as a user drives it, through a shell for the redirections.
+struct Shell {
+  int status = -1;
+  std::string out, err;
+  double seconds = 0;
+};
+
+Shell shell(const TempDir& dir, const std::string& args, const std::string& redirect = "") {
+  std::string cmd = std::string("bash -c '") + POSIXRT_BINARY + " run --tree " + POSIXRT_FAKE_TREE +
+                    " --no-record-durations " + args + " >" + (dir / "out") + " 2>" + (dir / "err") +
+                    " " + redirect + "; exit ${PIPESTATUS[0]}'";
+  auto start = std::chrono::steady_clock::now();
+  int raw = system(cmd.c_str());
+  Shell r;
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  Expected<std::string> out = read_file(dir / "out"), err = read_file(dir / "err");
+  r.out = out ? *out : "";
+  r.err = err ? *err : "";
+  return r;
+}
+
+// A destination the run may not use is one line on stderr and exit 2
+// before any test runs; nothing is replaced.
+TEST(RunOutputs, RefusedDestinationsStopTheRunBeforeAnyTest) {
+  TempDir dir;
+  std::string catalogue = std::string(POSIXRT_FAKE_TREE) + "/suite/catalogue.tsv";
+  ASSERT_TRUE(write_file_atomically(dir / "b.baseline", "fake/2-1 FAIL\n"));
+  std::filesystem::create_symlink("b.baseline", dir / "b-link");
+  std::filesystem::create_directory(dir / "bdir");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  struct Case {
+    std::string args, error;
+  } cases[] = {
+      {"--json " + (dir / "fifo"), "posixrt run: --json " + (dir / "fifo") + ": is a FIFO"},
+      // Here standard output is a file: still not a place for a report.
+      {"--junit /dev/stdout", "posixrt run: --junit /dev/stdout: is the standard output"},
+      {"--json " + (dir / "r") + " --junit " + (dir / "r"), "is also where --json"},
+      {"--json " + catalogue, "is the catalogue"},
+      {"--baseline " + (dir / "b.baseline") + " --junit " + (dir / "b-link"), "is --baseline"},
+      {"--baseline " + (dir / "bdir"),
+       "posixrt run: baseline " + (dir / "bdir") + ": is a directory; a baseline is a file"},
+  };
+  for (const Case& c : cases) {
+    Shell r = shell(dir, c.args + " fake/1-1");
+    EXPECT_EQ(r.status, 2) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind("posixrt run: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.out, "") << "no test ran: " << c.args;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "b-link"));
+  EXPECT_EQ(*read_file(dir / "b.baseline"), "fake/2-1 FAIL\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "r"));
+}
+
+// A TAP stream that cannot be written ends the run with exit 2 and one
+// line: on a full device at once, and on a reader gone mid-run without
+// waiting for the tests still running.
+TEST(RunOutputs, AFailedTapWriteEndsTheRun) {
+  TempDir dir;
+  std::string cmd = std::string(POSIXRT_BINARY) + " run --tree " + POSIXRT_FAKE_TREE +
+                    " --no-record-durations --tap fake/1-1 >/dev/full 2>" + (dir / "err");
+  int raw = system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  EXPECT_EQ(*read_file(dir / "err"),
+            "posixrt run: --tap: standard output: No space left on device\n");
+
+  // fake/6-1 hangs until its timeout: the run must not wait for it.
+  std::string gone = std::string("bash -c '") + POSIXRT_BINARY + " run --tree " + POSIXRT_FAKE_TREE +
+                     " --no-record-durations --timeout 30 --tap fake/1-1 fake/6-1 2>" +
+                     (dir / "err") + " | head -c 10 >/dev/null; exit ${PIPESTATUS[0]}'";
+  auto start = std::chrono::steady_clock::now();
+  raw = system(gone.c_str());
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 2) << *read_file(dir / "err");
+  EXPECT_EQ(*read_file(dir / "err"), "posixrt run: --tap: standard output: Broken pipe\n");
+  EXPECT_LT(seconds, 20) << "waited for the hanging test";
 }
 
 }  // namespace

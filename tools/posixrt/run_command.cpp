@@ -148,7 +148,8 @@ int run_command(const Options& opt) {
   ExecHooks hooks;
   hooks.started = [&](std::size_t, const Job& job) { console.started(job.id); };
   hooks.finished = [&](std::size_t, Record r) {
-    console.finished(r);
+    // After a failed TAP write the one thing to say is that.
+    if (tap_written) console.finished(r);
     if (opt.tap) {
       std::optional<Verdict> expected;
       std::string why;
