@@ -1,5 +1,7 @@
 #include "sha256.h"
 
+#include <cstring>
+
 namespace posixrt {
 
 namespace {
@@ -51,14 +53,14 @@ std::array<std::uint8_t, 32> sha256(std::string_view data) {
   std::size_t whole = data.size() / 64 * 64;
   for (std::size_t i = 0; i < whole; i += 64)
     block(h, reinterpret_cast<const unsigned char*>(data.data() + i));
-  unsigned char tail[128] = {};
-  std::size_t rest = data.size() - whole;
-  for (std::size_t i = 0; i < rest; ++i) tail[i] = static_cast<unsigned char>(data[whole + i]);
+  std::array<unsigned char, 128> tail{};
+  std::size_t rest = data.size() % 64;
+  std::memcpy(tail.data(), data.data() + whole, rest);
   tail[rest] = 0x80;
   std::size_t len = rest + 9 <= 64 ? 64 : 128;
   std::uint64_t bits = std::uint64_t(data.size()) * 8;
   for (int i = 0; i < 8; ++i) tail[len - 1 - i] = static_cast<unsigned char>(bits >> (8 * i));
-  for (std::size_t i = 0; i < len; i += 64) block(h, tail + i);
+  for (std::size_t i = 0; i < len; i += 64) block(h, tail.data() + i);
   std::array<std::uint8_t, 32> out;
   for (int i = 0; i < 8; ++i)
     for (int j = 0; j < 4; ++j) out[4 * i + j] = static_cast<std::uint8_t>(h[i] >> (24 - 8 * j));
