@@ -9,6 +9,7 @@
 #include <set>
 
 #include "atomic_file.h"
+#include "checked_write.h"
 #include "commands.h"
 #include "exec_settings.h"
 #include "execute.h"
@@ -55,7 +56,10 @@ int finish(const std::vector<Output>& outputs, const Matrix& m) {
   bool written = write_outputs(outputs, "posixrt matrix: ", [](const std::string& line) {
     fputs(line.c_str(), stderr);
   });
-  fputs(matrix_summary_text(m).c_str(), stdout);
+  if (Status said = write_all(stdout, matrix_summary_text(m)); !said) {
+    fprintf(stderr, "posixrt matrix: %s\n", said.error().c_str());
+    return 2;
+  }
   return command_exit_status(m.interrupt_signal, written, any_against(m));
 }
 
