@@ -254,9 +254,11 @@ TEST(RunOutputs, AFailedTapWriteEndsTheRun) {
   EXPECT_EQ(*read_file(dir / "err"),
             "posixrt run: --tap: standard output: No space left on device\n");
 
-  // fake/6-1 hangs until its timeout: the run must not wait for it.
+  // fake/6-1 hangs until its timeout, five times one after the other: the
+  // first result, a second in, finds the reader gone (it left after the
+  // header) and the four runs left are not waited for.
   std::string gone = std::string("bash -c '") + POSIXRT_BINARY + " run --tree " + POSIXRT_FAKE_TREE +
-                     " --no-record-durations --timeout 30 --tap fake/1-1 fake/6-1 2>" +
+                     " --no-record-durations --timeout 1 --jobs 1 --repeat 5 --tap fake/6-1 2>" +
                      (dir / "err") + " | head -c 10 >/dev/null; exit ${PIPESTATUS[0]}'";
   auto start = std::chrono::steady_clock::now();
   raw = system(gone.c_str());
@@ -264,7 +266,22 @@ TEST(RunOutputs, AFailedTapWriteEndsTheRun) {
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 2) << *read_file(dir / "err");
   EXPECT_EQ(*read_file(dir / "err"), "posixrt run: --tap: standard output: Broken pipe\n");
-  EXPECT_LT(seconds, 20) << "waited for the hanging test";
+  EXPECT_LT(seconds, 4) << "waited for the runs left";
+}
+
+// What compare and matrix print is checked like any other write.
+TEST(RunOutputs, ATableThatCannotBeWrittenIsExit2) {
+  TempDir dir;
+  std::string fixture = POSIXRT_TOOLS_SOURCE "/tests/fixtures/matrix.json";
+  for (const std::string& redirect : {std::string(">/dev/full"), std::string(">&-")}) {
+    std::string cmd = std::string(POSIXRT_BINARY) + " matrix --from " + fixture + " " + redirect +
+                      " 2>" + (dir / "err");
+    int raw = system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 2) << redirect;
+    EXPECT_EQ(read_file(dir / "err")->rfind("posixrt matrix: standard output: ", 0), 0u)
+        << redirect << ": " << *read_file(dir / "err");
+  }
 }
 
 }  // namespace

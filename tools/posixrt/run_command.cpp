@@ -148,8 +148,6 @@ int run_command(const Options& opt) {
   ExecHooks hooks;
   hooks.started = [&](std::size_t, const Job& job) { console.started(job.id); };
   hooks.finished = [&](std::size_t, Record r) {
-    // After a failed TAP write the one thing to say is that.
-    if (tap_written) console.finished(r);
     if (opt.tap) {
       std::optional<Verdict> expected;
       std::string why;
@@ -160,6 +158,8 @@ int run_command(const Options& opt) {
       }
       tap(tap_point(++tap_number, r, expected, why));
     }
+    // After a failed TAP write the one thing to say is that.
+    if (tap_written) console.finished(r);
     records.push_back(std::move(r));
   };
   running = true;
