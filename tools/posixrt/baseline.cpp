@@ -1,5 +1,6 @@
 #include "baseline.h"
 
+#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -21,6 +22,7 @@ Expected<Baseline> parse_baseline(const std::string& text, const std::string& na
   std::string line;
   int number = 0;
   Baseline b;
+  std::set<std::string> seen_unknown;
   auto bad = [&](const std::string& why) {
     return fail(name + ":" + std::to_string(number) + ": " + why);
   };
@@ -43,16 +45,19 @@ Expected<Baseline> parse_baseline(const std::string& text, const std::string& na
     std::optional<Verdict> v = parse_verdict(w[1]);
     if (!v)
       return bad("'" + w[1] + "' is not a verdict (PASS, FAIL, UNRESOLVED, UNSUPPORTED)");
+    if (b.expected.count(w[0]) || seen_unknown.count(w[0])) return bad("second line for " + w[0]);
     if (!ids.count(w[0])) {
-      std::string why = "'" + w[0] + "' names no program of this tree";
+      std::string why = name + ":" + std::to_string(number) + ": '" + w[0] +
+                        "' names no test of this tree (ignored)";
       auto near = closest_ids(known, w[0]);
       if (!near.empty()) {
         why += "; closest known:";
         for (const auto& n : near) why += " " + n;
       }
-      return bad(why);
+      b.unknown.push_back(why);
+      seen_unknown.insert(w[0]);
+      continue;
     }
-    if (b.expected.count(w[0])) return bad("second line for " + w[0]);
     b.expected[w[0]] = *v;
     if (!reason.empty()) b.reasons[w[0]] = reason;
   }
@@ -60,8 +65,11 @@ Expected<Baseline> parse_baseline(const std::string& text, const std::string& na
 }
 
 Expected<Baseline> read_baseline(const std::string& path, const std::vector<std::string>& known) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    return fail(path + ": is a directory; a baseline is a file of 'TEST-ID VERDICT' lines");
   Expected<std::string> text = read_file(path);
-  if (!text) return fail(path + ": cannot be read");
+  if (!text) return fail(path + ": cannot be read: " + text.error().substr(path.size() + 2));
   return parse_baseline(*text, path, known);
 }
 

@@ -1,6 +1,9 @@
 // Expected verdicts of a target: "<test id> <VERDICT>" lines, '#' comments.
 // A test the baseline does not name is expected to PASS. A comment on a
-// test's own line is the reason for its verdict.
+// test's own line is the reason for its verdict. A line naming a test the
+// tree does not have is a warning, not an error: it can only expect less
+// than PASS of a test that gives no verdict here, so ignoring it hides no
+// failure (and a catalogued test without its program is MISSING anyway).
 #pragma once
 
 #include <map>
@@ -15,6 +18,10 @@ namespace posixrt {
 struct Baseline {
   std::map<std::string, Verdict> expected;
   std::map<std::string, std::string> reasons;  // trimmed; only tests that have one
+  // One line per test named that the tree does not have, to print as a
+  // warning: "NAME:3: 'x/1-1' names no test of this tree (ignored); closest
+  // known: ...".
+  std::vector<std::string> unknown;
   Verdict expect(const std::string& id) const;
 };
 
@@ -22,7 +29,8 @@ struct Baseline {
 // the line and what is accepted, "NAME:3: 'PAS' is not a verdict (PASS, ...)".
 Expected<Baseline> parse_baseline(const std::string& text, const std::string& name,
                                   const std::vector<std::string>& known);
-// Reads and parses the baseline at path; "PATH: cannot be read" if it cannot.
+// Reads and parses the baseline at path. Errors: "PATH: is a directory; a
+// baseline is a file of 'TEST-ID VERDICT' lines", "PATH: cannot be read: why".
 Expected<Baseline> read_baseline(const std::string& path, const std::vector<std::string>& known);
 
 struct Difference {

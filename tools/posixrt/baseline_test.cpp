@@ -28,7 +28,7 @@ TEST(Baseline, MalformedLinesAreClearErrors) {
       {"sigaction/1-1 PASS extra\n", "b.txt:1: expected 'TEST-ID VERDICT'"},
       {"\nsigaction/1-1 FIAL\n", "b.txt:2: 'FIAL' is not a verdict (PASS, FAIL, UNRESOLVED, UNSUPPORTED)"},
       {"sigaction/1-1 NOTRUN\n", "b.txt:1: 'NOTRUN' is not a verdict"},
-      {"sigacton/1-1 PASS\n", "b.txt:1: 'sigacton/1-1' names no program of this tree; closest known: sigaction/1-1"},
+      {"sigacton/1-1 FAIL\nsigacton/1-1 FAIL\n", "b.txt:2: second line for sigacton/1-1"},
       {"kill/4-1 PASS\nkill/4-1 FAIL\n", "b.txt:2: second line for kill/4-1"},
   };
   for (const auto& c : cases) {
@@ -38,7 +38,27 @@ TEST(Baseline, MalformedLinesAreClearErrors) {
   }
   Expected<Baseline> missing = read_baseline("/nonexistent/baseline", kKnown);
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error(), "/nonexistent/baseline: cannot be read");
+  EXPECT_EQ(missing.error(), "/nonexistent/baseline: cannot be read: No such file or directory");
+  // A directory is no empty baseline.
+  Expected<Baseline> directory = read_baseline("/tmp", kKnown);
+  ASSERT_FALSE(directory);
+  EXPECT_EQ(directory.error(),
+            "/tmp: is a directory; a baseline is a file of 'TEST-ID VERDICT' lines");
+}
+
+// Tests the tree does not have are said, one line each, and expect nothing.
+TEST(Baseline, TestsNotInTheTreeAreWarningsEach) {
+  Expected<Baseline> b = parse_baseline(
+      "sigacton/1-1 FAIL\nsigaction/4-58 FAIL\nmq_open/2-2 UNSUPPORTED # gone\n", "b.txt", kKnown);
+  ASSERT_TRUE(b) << b.error();
+  EXPECT_EQ(b->unknown, (std::vector<std::string>{
+                            "b.txt:1: 'sigacton/1-1' names no test of this tree (ignored); "
+                            "closest known: sigaction/1-1 sigaction/4-58 kill/4-1",
+                            "b.txt:3: 'mq_open/2-2' names no test of this tree (ignored); "
+                            "closest known: kill/4-1 sigaction/1-1 sigaction/4-58"}));
+  EXPECT_EQ(b->expected.size(), 1u);
+  EXPECT_EQ(b->expect("sigacton/1-1"), Verdict::Pass);
+  EXPECT_EQ(b->reasons.count("mq_open/2-2"), 0u);
 }
 
 TEST(Baseline, DifferencesBothWaysButNotTestsNotRun) {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "json.h"
+#include "verdict.h"
 
 namespace posixrt {
 
@@ -16,12 +17,15 @@ struct Side {
   std::map<std::string, std::string> verdicts;
 };
 
-// Verdicts in the order a run's summary lists them; anything else after.
+constexpr std::array<Verdict, 6> kVerdicts = {Verdict::Pass,        Verdict::Fail,
+                                               Verdict::Unresolved,  Verdict::Unsupported,
+                                               Verdict::NotRun,      Verdict::Missing};
+
+// Verdicts in the order a run's summary lists them.
 int rank(const std::string& verdict) {
-  static const char* const order[] = {"PASS", "FAIL", "UNRESOLVED", "UNSUPPORTED", "NOTRUN"};
-  for (int i = 0; i < 5; ++i)
-    if (verdict == order[i]) return i;
-  return 5;
+  for (int i = 0; i < static_cast<int>(kVerdicts.size()); ++i)
+    if (verdict == verdict_name(kVerdicts[i])) return i;
+  return static_cast<int>(kVerdicts.size());
 }
 
 struct Before {
@@ -35,6 +39,11 @@ Expected<Side> load(const std::string& text, const std::string& name) {
   if (!parsed) return fail(name + ": not a JSON report: " + parsed.error());
   const JsonValue& doc = *parsed;
   const JsonValue* records = doc.get("records");
+  if (doc.kind != JsonValue::Object || !doc.get("format"))
+    return fail(name + ": not a posixrt run report (no \"format\")");
+  if (doc.text("format") != "posixrt-run-1")
+    return fail(name + ": format '" + doc.text("format") +
+                "' is not posixrt-run-1 (a report of posixrt run --json)");
   if (!records || records->kind != JsonValue::Array)
     return fail(name + ": not a posixrt report (no \"records\" array)");
   Side side;
@@ -45,6 +54,9 @@ Expected<Side> load(const std::string& text, const std::string& name) {
   for (const auto& r : records->array) {
     std::string id = r.text("id"), verdict = r.text("verdict");
     if (id.empty() || verdict.empty()) return fail(name + ": a record without \"id\" or \"verdict\"");
+    if (rank(verdict) == static_cast<int>(kVerdicts.size()))
+      return fail(name + ": test " + id + ": '" + verdict +
+                  "' is not a verdict (PASS, FAIL, UNRESOLVED, UNSUPPORTED, NOTRUN, MISSING)");
     seen[id].insert(verdict);
   }
   // With repeated runs, a test whose runs disagree is shown with each verdict
@@ -70,15 +82,18 @@ Expected<Comparison> compare_reports(const std::string& a_text, const std::strin
     a.label = a_name;
     b.label = b_name;
   }
-  std::set<std::string> ids;
-  for (const auto& [id, v] : a.verdicts) ids.insert(id);
-  for (const auto& [id, v] : b.verdicts) ids.insert(id);
   std::vector<std::array<std::string, 3>> rows;
-  for (const auto& id : ids) {
-    std::string va = a.verdicts.count(id) ? a.verdicts[id] : "-";
-    std::string vb = b.verdicts.count(id) ? b.verdicts[id] : "-";
-    if (va != vb) rows.push_back({id, va, vb});
+  std::size_t both = 0;
+  for (const auto& [id, va] : a.verdicts) {
+    auto in_b = b.verdicts.find(id);
+    if (in_b == b.verdicts.end()) {
+      ++c.only_a;
+      continue;
+    }
+    ++both;
+    if (va != in_b->second) rows.push_back({id, va, in_b->second});
   }
+  c.only_b = static_cast<int>(b.verdicts.size() - both);
   c.differing = static_cast<int>(rows.size());
   std::size_t w0 = 7, w1 = a.label.size();
   for (const auto& r : rows) {
@@ -90,8 +105,12 @@ Expected<Comparison> compare_reports(const std::string& a_text, const std::strin
     c.table += pad("test id", w0) + "  " + pad(a.label, w1) + "  " + b.label + "\n";
     for (const auto& r : rows) c.table += pad(r[0], w0) + "  " + pad(r[1], w1) + "  " + r[2] + "\n";
   }
-  c.table += std::to_string(rows.size()) + " of " + std::to_string(ids.size()) +
-             " tests differ (\"-\": not in that run)\n";
+  auto tests = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " test" : " tests"); };
+  c.table += std::to_string(rows.size()) + " of " + tests(both) + " in both reports differ";
+  if (c.only_a || c.only_b)
+    c.table += "; not compared: " + tests(static_cast<std::size_t>(c.only_a)) + " only in " +
+               a.label + ", " + tests(static_cast<std::size_t>(c.only_b)) + " only in " + b.label;
+  c.table += "\n";
   return c;
 }
 

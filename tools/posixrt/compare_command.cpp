@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "commands.h"
+#include "checked_write.h"
 #include "compare.h"
 #include "files.h"
 
@@ -25,7 +26,10 @@ int compare_command(const Options& opt) {
     fprintf(stderr, "posixrt compare: %s\n", c.error().c_str());
     return 2;
   }
-  fputs(c->table.c_str(), stdout);
+  if (Status written = write_all(stdout, c->table); !written) {
+    fprintf(stderr, "posixrt compare: %s\n", written.error().c_str());
+    return 2;
+  }
   return c->differing ? 1 : 0;
 }
 

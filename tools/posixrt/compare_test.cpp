@@ -7,7 +7,7 @@ namespace {
 
 std::string report(const char* target, const char* libc,
                    std::vector<std::pair<const char*, const char*>> verdicts) {
-  std::string o = std::string("{\"target\": \"") + target + "\", \"libc\": \"" + libc +
+  std::string o = std::string("{\"format\": \"posixrt-run-1\", \"target\": \"") + target + "\", \"libc\": \"" + libc +
                   "\", \"records\": [";
   for (std::size_t i = 0; i < verdicts.size(); ++i)
     o += std::string(i ? "," : "") + "{\"id\": \"" + verdicts[i].first + "\", \"verdict\": \"" +
@@ -21,13 +21,27 @@ TEST(Compare, ShowsOnlyDifferingTestsAsATable) {
       report("arm-musl", "musl", {{"a/1-1", "PASS"}, {"b/1-1", "FAIL"}, {"d/1-1", "PASS"}}),
       "b.json");
   ASSERT_TRUE(c) << c.error();
-  EXPECT_EQ(c->differing, 3);
+  EXPECT_EQ(c->differing, 1);
   EXPECT_EQ(c->table,
             "test id  host (glibc)  arm-musl (musl)\n"
             "b/1-1    PASS          FAIL\n"
-            "c/1-1    FAIL          -\n"
-            "d/1-1    -             PASS\n"
-            "3 of 4 tests differ (\"-\": not in that run)\n");
+            "1 of 2 tests in both reports differ; not compared: 1 test only in host (glibc), "
+            "1 test only in arm-musl (musl)\n");
+}
+
+// A subset run against a whole run: only what both ran is compared.
+TEST(Compare, ASubsetDiffersOnlyWhereBothHaveAVerdict) {
+  std::vector<std::pair<const char*, const char*>> all = {
+      {"a/1-1", "PASS"}, {"a/1-2", "PASS"}, {"b/1-1", "FAIL"}, {"c/1-1", "UNSUPPORTED"}};
+  Expected<Comparison> c = compare_reports(report("host", "glibc", {{"a/1-2", "PASS"}}), "part.json",
+                                           report("host", "glibc", all), "all.json");
+  ASSERT_TRUE(c) << c.error();
+  EXPECT_EQ(c->differing, 0);
+  EXPECT_EQ(c->only_a, 0);
+  EXPECT_EQ(c->only_b, 3);
+  EXPECT_EQ(c->table,
+            "0 of 1 test in both reports differ; not compared: 0 tests only in part.json, "
+            "3 tests only in all.json\n");
 }
 
 TEST(Compare, RepeatedRunsThatDisagreeShowBothVerdicts) {
@@ -59,10 +73,18 @@ TEST(Compare, UnreadableReportsAreErrors) {
     const char* error;
   } cases[] = {
       {"{", "{}", "a.json: not a JSON report: expected a member name at byte 1"},
-      {"{}", "{}", "a.json: not a posixrt report (no \"records\" array)"},
-      {"{\"records\": [{}]}", "{}", "a.json: a record without \"id\" or \"verdict\""},
+      {"{}", "{}", "a.json: not a posixrt run report (no \"format\")"},
+      {"{\"format\": \"posixrt-matrix-1\", \"records\": []}", "{}",
+       "a.json: format 'posixrt-matrix-1' is not posixrt-run-1 (a report of posixrt run --json)"},
+      {R"({"format": "posixrt-run-1"})", "{}", "a.json: not a posixrt report (no \"records\" array)"},
+      {R"({"format": "posixrt-run-1", "records": [{}]})", "{}",
+       "a.json: a record without \"id\" or \"verdict\""},
+      {R"({"format": "posixrt-run-1", "records": [{"id": "a/1-1", "verdict": "OK"}]})", "{}",
+       "a.json: test a/1-1: 'OK' is not a verdict (PASS, FAIL, UNRESOLVED, UNSUPPORTED, NOTRUN, "
+       "MISSING)"},
       // The second report is read as strictly as the first.
-      {"{\"records\": []}", "[", "b.json: not a JSON report: unexpected end at byte 1"},
+      {R"({"format": "posixrt-run-1", "records": []})", "[",
+       "b.json: not a JSON report: unexpected end at byte 1"},
   };
   for (const auto& c : cases) {
     Expected<Comparison> broken = compare_reports(c.a, "a.json", c.b, "b.json");

@@ -1,8 +1,10 @@
 #include "matrix.h"
 
 #include <map>
+#include <set>
 
 #include "command_status.h"
+#include "selection.h"
 
 namespace posixrt {
 
@@ -13,7 +15,7 @@ bool Cell::unexpected() const {
 bool MatrixRow::differs() const {
   const Cell* first = nullptr;
   for (const auto& c : cells) {
-    if (!c.present) continue;
+    if (!c.ran()) continue;
     if (first && c.record.verdict != first->record.verdict) return true;
     if (!first) first = &c;
   }
@@ -47,6 +49,42 @@ Longest longest_test(const Matrix& m) {
       if (c.present && c.record.seconds > l.seconds) l = {c.record.seconds, row.id, m.targets[t].name};
     }
   return l;
+}
+
+std::vector<Verdict> shown_verdicts(const Matrix& m) {
+  std::vector<Verdict> shown(kVerdictOrder.begin(), kVerdictOrder.end() - 1);
+  for (const auto& row : m.rows)
+    for (const Cell& c : row.cells)
+      if (c.present && c.record.verdict == Verdict::Missing) {
+        shown.push_back(Verdict::Missing);
+        return shown;
+      }
+  return shown;
+}
+
+std::string counted(std::size_t n, const std::string& noun) {
+  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
+std::size_t cells_not_run(const Matrix& m) {
+  std::size_t n = 0;
+  for (const auto& row : m.rows)
+    for (const Cell& c : row.cells) n += c.present && c.record.verdict == Verdict::NotRun;
+  return n;
+}
+
+Expected<Matrix> select_rows(Matrix m, const std::vector<std::string>& selectors) {
+  if (selectors.empty()) return m;
+  std::vector<std::string> ids;
+  for (const auto& row : m.rows) ids.push_back(row.id);
+  Expected<std::vector<std::string>> chosen = select_tests(ids, selectors);
+  if (!chosen) return fail(chosen.error());
+  std::set<std::string> keep(chosen->begin(), chosen->end());
+  std::vector<MatrixRow> rows;
+  for (auto& row : m.rows)
+    if (keep.count(row.id)) rows.push_back(std::move(row));
+  m.rows = std::move(rows);
+  return m;
 }
 
 Matrix build_matrix(std::vector<MatrixTarget> targets,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "baseline.h"
+#include "error.h"
 #include "record.h"
 
 namespace posixrt {
@@ -30,12 +31,14 @@ struct Cell {
   std::string expected_reason;
   // Differs from the baseline (a test that was not run differs from none).
   bool unexpected() const;
+  bool ran() const { return present && record.verdict != Verdict::NotRun; }
 };
 
 struct MatrixRow {
   std::string id, interface, subsystem, assertion;
   std::vector<Cell> cells;  // one per target, in the targets' order
-  // The targets that have the test do not all give one verdict.
+  // The targets that ran the test do not all give one verdict (a cell not
+  // run, as in an interrupted matrix, is no difference).
   bool differs() const;
   bool all_pass() const;  // every present cell is a PASS
 };
@@ -48,11 +51,20 @@ struct Matrix {
   std::vector<MatrixRow> rows;  // sorted by test id
 };
 
-constexpr std::array<Verdict, 5> kVerdictOrder = {Verdict::Pass, Verdict::Fail, Verdict::Unresolved,
-                                                  Verdict::Unsupported, Verdict::NotRun};
+constexpr std::array<Verdict, 6> kVerdictOrder = {Verdict::Pass,       Verdict::Fail,
+                                                  Verdict::Unresolved, Verdict::Unsupported,
+                                                  Verdict::NotRun,     Verdict::Missing};
+
+// The verdicts a report of m shows a column for: the first five always,
+// MISSING only when some cell has it (a complete tree's report keeps its
+// shape).
+std::vector<Verdict> shown_verdicts(const Matrix& m);
+
+// "1 test", "2 tests": n and the noun, plural unless n is 1.
+std::string counted(std::size_t n, const std::string& noun);
 
 struct TargetCounts {
-  std::array<int, 5> verdicts{};  // in kVerdictOrder
+  std::array<int, 6> verdicts{};  // in kVerdictOrder
   int unexpected = 0;             // cells that differ from the baseline
   int runs = 0;
 };
@@ -63,6 +75,15 @@ struct Longest {
   std::string id, target;
 };
 Longest longest_test(const Matrix&);
+
+// Cells of the matrix that were not run (NOTRUN): an interrupted matrix says
+// how many.
+std::size_t cells_not_run(const Matrix&);
+
+// The rows of m the selectors choose (as run and list choose tests: ids,
+// globs, interfaces); none choose all. Error: a selector that chooses no
+// row, with the closest ids.
+Expected<Matrix> select_rows(Matrix m, const std::vector<std::string>& selectors);
 
 // records[t] are the records of targets[t] (one run each); baselines[t] may
 // be null. The catalogue facts come from the records.

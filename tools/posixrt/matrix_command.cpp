@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <set>
 
 #include "atomic_file.h"
+#include "checked_write.h"
 #include "commands.h"
 #include "exec_settings.h"
 #include "execute.h"
@@ -59,7 +61,10 @@ int finish(const std::vector<Output>& outputs, const Matrix& m) {
   bool written = write_outputs(outputs, "posixrt matrix: ", [](const std::string& line) {
     fputs(line.c_str(), stderr);
   });
-  fputs(matrix_summary_text(m).c_str(), stdout);
+  if (Status said = write_all(stdout, matrix_summary_text(m)); !said) {
+    fprintf(stderr, "posixrt matrix: %s\n", said.error().c_str());
+    return 2;
+  }
   return command_exit_status(m.interrupt_signal, written, any_against(m));
 }
 
@@ -69,7 +74,12 @@ int from_file(const Options& opt, const std::vector<Output>& outputs, Matrix& m)
     fprintf(stderr, "posixrt matrix: %s\n", parsed.error().c_str());
     return 2;
   }
-  m = std::move(*parsed);
+  Expected<Matrix> chosen = select_rows(std::move(*parsed), opt.operands);
+  if (!chosen) {
+    fprintf(stderr, "posixrt matrix: %s: %s\n", opt.from.c_str(), chosen.error().c_str());
+    return 2;
+  }
+  m = std::move(*chosen);
   return finish(outputs, m);
 }
 
@@ -110,7 +120,13 @@ Expected<int> run_booted(const Options& opt, const std::string& dir, const Guest
 int matrix_command(const Options& opt) {
   Matrix m;
   const std::vector<Output> outputs = matrix_outputs(opt, m);
-  if (Status usable = check_outputs("matrix", outputs); !usable) {
+  // The baselines are known by directory: every file in it is an input.
+  std::vector<Input> inputs = {{"--from", opt.from}};
+  std::error_code ec;
+  if (!opt.baselines.empty())
+    for (const auto& e : std::filesystem::directory_iterator(opt.baselines, ec))
+      inputs.push_back({"a baseline of --baselines", e.path().string()});
+  if (Status usable = check_outputs("matrix", outputs, inputs); !usable) {
     fprintf(stderr, "%s\n", usable.error().c_str());
     return 2;
   }
@@ -180,6 +196,8 @@ int matrix_command(const Options& opt) {
         return 2;
       }
       baseline = std::make_unique<Baseline>(std::move(*read));
+      for (const auto& line : baseline->unknown)
+        fprintf(stderr, "posixrt matrix: warning: baseline %s\n", line.c_str());
       mt.baseline = path;
     }
     baselines.push_back(std::move(baseline));

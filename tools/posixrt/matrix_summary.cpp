@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "spawn.h"
+
 namespace posixrt {
 
 std::string matrix_summary_text(const Matrix& m) {
@@ -11,28 +13,39 @@ std::string matrix_summary_text(const Matrix& m) {
     runs += count_target(m, t).runs;
     width = std::max(width, m.targets[t].name.size());
   }
+  std::vector<Verdict> shown = shown_verdicts(m);
   char line[256];
   std::string o;
-  snprintf(line, sizeof line, "matrix: %zu tests on %zu targets, %zu runs in %.2f s\n", m.rows.size(),
-           m.targets.size(), runs, m.seconds);
+  snprintf(line, sizeof line, " in %.2f s\n", m.seconds);
+  o += "matrix: " + counted(m.rows.size(), "test") + " on " + counted(m.targets.size(), "target") +
+       ", " + counted(runs, "run") + line;
+  snprintf(line, sizeof line, "  %-*s %-6s %5s %5s %10s %11s %6s", static_cast<int>(width),
+           "target", "libc", "PASS", "FAIL", "UNRESOLVED", "UNSUPPORTED", "NOTRUN");
   o += line;
-  snprintf(line, sizeof line, "  %-*s %-6s %5s %5s %10s %11s %6s %8s %9s\n", static_cast<int>(width),
-           "target", "libc", "PASS", "FAIL", "UNRESOLVED", "UNSUPPORTED", "NOTRUN", "seconds",
-           "unexpected");
+  if (shown.size() > 5) o += " MISSING";
+  snprintf(line, sizeof line, " %8s %9s\n", "seconds", "unexpected");
   o += line;
   for (std::size_t t = 0; t < m.targets.size(); ++t) {
     TargetCounts n = count_target(m, t);
     std::string unexpected = m.targets[t].baseline.empty() ? "-" : std::to_string(n.unexpected);
-    snprintf(line, sizeof line, "  %-*s %-6s %5d %5d %10d %11d %6d %8.2f %9s\n",
-             static_cast<int>(width), m.targets[t].name.c_str(), m.targets[t].libc.c_str(),
-             n.verdicts[0], n.verdicts[1], n.verdicts[2], n.verdicts[3], n.verdicts[4],
-             m.targets[t].seconds, unexpected.c_str());
+    snprintf(line, sizeof line, "  %-*s %-6s %5d %5d %10d %11d %6d", static_cast<int>(width),
+             m.targets[t].name.c_str(), m.targets[t].libc.c_str(), n.verdicts[0], n.verdicts[1],
+             n.verdicts[2], n.verdicts[3], n.verdicts[4]);
+    o += line;
+    if (shown.size() > 5) {
+      snprintf(line, sizeof line, " %7d", n.verdicts[5]);
+      o += line;
+    }
+    snprintf(line, sizeof line, " %8.2f %9s\n", m.targets[t].seconds, unexpected.c_str());
     o += line;
   }
+  if (m.interrupt_signal)
+    o += "interrupted by " + signal_name(m.interrupt_signal) + ": " +
+         counted(cells_not_run(m), "run") + " not made (NOTRUN, not counted as differences)\n";
   int differing = 0;
   for (const auto& row : m.rows) differing += row.differs();
-  o += std::to_string(differing) + " of " + std::to_string(m.rows.size()) +
-       " tests differ between targets\n";
+  o += std::to_string(differing) + " of " + counted(m.rows.size(), "test") +
+       " differ between targets\n";
   for (const auto& row : m.rows)
     for (std::size_t t = 0; t < row.cells.size(); ++t) {
       const Cell& c = row.cells[t];

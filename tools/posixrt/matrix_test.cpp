@@ -7,6 +7,7 @@
 #include "report_html.h"
 #include "report_markdown.h"
 #include "report_matrix_json.h"
+#include "sha256.h"
 
 namespace posixrt {
 namespace {
@@ -66,16 +67,16 @@ TEST(Matrix, RowsCellsDifferencesAndBaselines) {
   EXPECT_TRUE(m.rows[1].differs());
   EXPECT_FALSE(m.rows[1].cells[1].unexpected());
   EXPECT_EQ(m.rows[1].cells[1].expected_reason, "musl does not implement it");
-  // sigaction/1-1: missing in one tree; NOTRUN differs from PASS but is not
-  // held against the baseline.
+  // sigaction/1-1: missing in one tree; NOTRUN is neither a difference
+  // between targets nor held against the baseline.
   EXPECT_FALSE(m.rows[2].cells[2].present);
-  EXPECT_TRUE(m.rows[2].differs());
+  EXPECT_FALSE(m.rows[2].differs());
   EXPECT_FALSE(m.rows[2].cells[1].unexpected());
   EXPECT_FALSE(m.rows[2].all_pass());
 
   TargetCounts host = count_target(m, 0), musl = count_target(m, 1), odd = count_target(m, 2);
-  EXPECT_EQ(host.verdicts, (std::array<int, 5>{3, 0, 0, 0, 0}));
-  EXPECT_EQ(musl.verdicts, (std::array<int, 5>{0, 2, 0, 0, 1}));
+  EXPECT_EQ(host.verdicts, (std::array<int, 6>{3, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(musl.verdicts, (std::array<int, 6>{0, 2, 0, 0, 1, 0}));
   EXPECT_EQ(musl.unexpected, 1);
   EXPECT_EQ(odd.runs, 2);
 
@@ -164,15 +165,94 @@ TEST(Matrix, MarkdownCountsAndDifferingRows) {
             std::string::npos) << md;
   EXPECT_NE(md.find("| host | glibc | Linux 6.1.0-9-amd64 x86_64 | 3 | 0 | 0 | 0 | 0 | - |\n"),
             std::string::npos) << md;
-  EXPECT_NE(md.find("3 of 3 tests differ between targets"), std::string::npos);
+  EXPECT_NE(md.find("2 of 3 tests differ between targets"), std::string::npos);
   EXPECT_NE(md.find("| `kill/4-1` | PASS | **FAIL** | PASS |\n"), std::string::npos) << md;
-  EXPECT_NE(md.find("| `sigaction/1-1` | PASS | NOTRUN | - |\n"), std::string::npos) << md;
+  EXPECT_EQ(md.find("| `sigaction/1-1` |"), std::string::npos) << md;
+  EXPECT_EQ(md.find("MISSING"), std::string::npos) << "no column for what no cell has";
+  EXPECT_EQ(md.find("nterrupted"), std::string::npos);
   EXPECT_NE(md.find("longest single test 4.2 s (`sched/1-1` on host); ratio 2.35."), std::string::npos) << md;
 
   std::string cut = matrix_markdown(m, 1);
   EXPECT_NE(cut.find("| `kill/4-1` |"), std::string::npos);
   EXPECT_EQ(cut.find("| `sched/1-1` |"), std::string::npos);
-  EXPECT_NE(cut.find("and 2 more; the HTML report has them all."), std::string::npos) << cut;
+  EXPECT_NE(cut.find("and 1 more; the HTML report has them all."), std::string::npos) << cut;
+}
+
+// An interrupted matrix says so wherever it is read, and what was not run
+// is not a difference; one test, one target and one run are not "1 tests".
+TEST(Matrix, InterruptedAndSingularSaidPlainly) {
+  std::vector<std::vector<Record>> records = {{rec("a/1-1", Verdict::Pass, 0)},
+                                              {rec("a/1-1", Verdict::NotRun, -1)}};
+  Matrix m = build_matrix({{"x", "glibc", "", "", "", 0}, {"y", "musl", "", "", "", 0}}, records, {});
+  m.interrupt_signal = SIGINT;
+  EXPECT_FALSE(m.rows[0].differs());
+  EXPECT_EQ(cells_not_run(m), 1u);
+  std::string summary = matrix_summary_text(m), md = matrix_markdown(m), html = matrix_html(m);
+  EXPECT_EQ(summary.rfind("matrix: 1 test on 2 targets, 2 runs in ", 0), 0u) << summary;
+  EXPECT_NE(summary.find("interrupted by SIGINT: 1 run not made (NOTRUN, not counted as "
+                         "differences)\n0 of 1 test differ between targets\n"),
+            std::string::npos)
+      << summary;
+  EXPECT_NE(md.find("## posixrt: 1 test on 2 targets\n\n**Interrupted by SIGINT**: 1 run not made"),
+            std::string::npos)
+      << md;
+  EXPECT_NE(html.find("<title>posixrt: 1 test on 2 targets</title>"), std::string::npos);
+  EXPECT_NE(html.find("<strong>Interrupted by SIGINT</strong>: 1 run not made"), std::string::npos);
+  // Read back, it is still interrupted.
+  Expected<Matrix> back = parse_matrix_json(matrix_json(m));
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(back->interrupt_signal, SIGINT);
+  Matrix one = build_matrix({{"x", "glibc", "", "", "", 0}}, {{rec("a/1-1", Verdict::Pass, 0)}}, {});
+  EXPECT_EQ(matrix_summary_text(one).rfind("matrix: 1 test on 1 target, 1 run in ", 0), 0u);
+}
+
+// MISSING has its column, counts and colour wherever a cell has it.
+TEST(Matrix, MissingIsShownWhereItOccurs) {
+  Record missing = rec("a/1-1", Verdict::Missing, -1);
+  missing.reason = "no program in the tree";
+  Matrix m = build_matrix({{"x", "glibc", "", "", "", 0}, {"y", "musl", "", "", "", 0}},
+                          {{rec("a/1-1", Verdict::Pass, 0)}, {missing}}, {});
+  EXPECT_TRUE(m.rows[0].differs());
+  EXPECT_EQ(count_target(m, 1).verdicts[5], 1);
+  std::string summary = matrix_summary_text(m);
+  EXPECT_NE(summary.find("NOTRUN MISSING  seconds"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("      0       1 "), std::string::npos) << summary;
+  std::string md = matrix_markdown(m);
+  EXPECT_NE(md.find("| NOTRUN | MISSING |\n|---|---|--:|--:|--:|--:|--:|--:|\n"), std::string::npos)
+      << md;
+  EXPECT_NE(md.find("| `a/1-1` | PASS | MISSING |"), std::string::npos) << md;
+  std::string html = matrix_html(m);
+  EXPECT_NE(html.find("<td class=\"v v-MISSING\" tabindex=\"0\" data-t=\"1\" data-verdict=\"MISSING\""),
+            std::string::npos);
+  EXPECT_NE(html.find("<th class=\"v-MISSING\">MISSING</th>"), std::string::npos);
+  Expected<Matrix> back = parse_matrix_json(matrix_json(m));
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(back->rows[0].cells[1].record.verdict, Verdict::Missing);
+}
+
+// matrix --from with operands shows only the tests they choose.
+TEST(Matrix, ARowSelectionChoosesAsRunDoes) {
+  Baseline b;
+  Matrix m = sample(&b);
+  struct Case {
+    std::vector<std::string> selectors;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {{}, {"kill/4-1", "sched/1-1", "sigaction/1-1"}},
+      {{"sigaction/1-1"}, {"sigaction/1-1"}},
+      {{"sched", "kill/*"}, {"kill/4-1", "sched/1-1"}},
+  };
+  for (const auto& c : cases) {
+    Expected<Matrix> chosen = select_rows(m, c.selectors);
+    ASSERT_TRUE(chosen) << chosen.error();
+    std::vector<std::string> ids;
+    for (const auto& row : chosen->rows) ids.push_back(row.id);
+    EXPECT_EQ(ids, c.rows);
+    EXPECT_EQ(chosen->targets.size(), 3u);
+  }
+  Expected<Matrix> none = select_rows(m, {"sigacton/1-1"});
+  ASSERT_FALSE(none);
+  EXPECT_NE(none.error().find("sigaction/1-1"), std::string::npos) << none.error();
 }
 
 // Whether html has an attribute called name: the name after white space,
@@ -188,6 +268,27 @@ bool has_attribute(const std::string& html, const std::string& name) {
   return false;
 }
 
+// The page's policy names its script by this hash: a wrong one and the page
+// is dead. Standard vectors, one and two blocks, and one across a block edge.
+TEST(Sha256, StandardVectors) {
+  auto hex = [](std::string_view s) {
+    std::string o;
+    char buf[3];
+    for (auto b : sha256(s)) {
+      snprintf(buf, sizeof buf, "%02x", b);
+      o += buf;
+    }
+    return o;
+  };
+  EXPECT_EQ(hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+  EXPECT_EQ(hex(std::string(1000, 'a')),
+            "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3");
+  EXPECT_EQ(csp_hash("abc"), "sha256-ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0=");
+}
+
 TEST(Matrix, HtmlIsSelfContainedAndEscapesWhatProgramsPrint) {
   Baseline b;
   Matrix m = sample(&b);
@@ -198,7 +299,12 @@ TEST(Matrix, HtmlIsSelfContainedAndEscapesWhatProgramsPrint) {
   EXPECT_EQ(html.find("https://"), std::string::npos);
   EXPECT_FALSE(has_attribute(html, "src"));
   EXPECT_FALSE(has_attribute(html, "href"));
-  EXPECT_NE(html.find("Content-Security-Policy\" content=\"default-src 'none'"), std::string::npos);
+  EXPECT_NE(html.find("Content-Security-Policy\" content=\"default-src 'none'; style-src 'sha256-"),
+            std::string::npos);
+  // No inline handler, no inline style, nothing 'unsafe-inline' may run.
+  EXPECT_EQ(html.find("unsafe-inline"), std::string::npos);
+  for (const char* attr : {"onsubmit", "onclick", "onload", "onerror", "style"})
+    EXPECT_FALSE(has_attribute(html, attr)) << attr;
   // Exactly two scripts (the data and the code) end; what a program printed
   // cannot close or open one.
   std::size_t closes = 0;
@@ -213,12 +319,12 @@ TEST(Matrix, HtmlIsSelfContainedAndEscapesWhatProgramsPrint) {
                       "data-non-pass=\"1\""),
             std::string::npos)
       << html;
-  EXPECT_NE(html.find("class=\"v v-FAIL unexpected\" data-t=\"1\" data-verdict=\"FAIL\" "
+  EXPECT_NE(html.find("class=\"v v-FAIL unexpected\" tabindex=\"0\" data-t=\"1\" data-verdict=\"FAIL\" "
                       "title=\"signal SIGSEGV (11), 0.500 s; baseline expects PASS\""),
             std::string::npos);
-  EXPECT_NE(html.find("<td class=\"v v-MISSING\" data-t=\"2\""), std::string::npos);
+  EXPECT_NE(html.find("<td class=\"v v-ABSENT\" tabindex=\"0\" data-t=\"2\""), std::string::npos);
   EXPECT_NE(html.find("<option value=\"sched\">sched</option>"), std::string::npos);
-  EXPECT_NE(html.find("only differences (3)"), std::string::npos);
+  EXPECT_NE(html.find("only differences (2)"), std::string::npos);
 }
 
 }  // namespace

@@ -19,9 +19,17 @@ struct Output {
   std::function<Status(const std::string& path)> write;
 };
 
-// The first destination that cannot be used, as "posixrt COMMAND: OPTION
-// PATH: why".
-Status check_outputs(const std::string& command, const std::vector<Output>&);
+// A file the command reads: a report must not replace it.
+struct Input {
+  std::string what;  // "--baseline", "the catalogue": names it in the complaint
+  std::string path;  // "" = none
+};
+
+// The first destination that cannot be used (see check_destination), or
+// that is the same file as an input of the command or as another report of
+// it, whatever the spelling or links: "posixrt COMMAND: OPTION PATH: why".
+Status check_outputs(const std::string& command, const std::vector<Output>&,
+                     const std::vector<Input>& inputs = {});
 
 // Writes every output asked for, in order, whether or not the ones before
 // it could be written. Each failure goes to say as one line,

@@ -5,6 +5,8 @@
 
 #include "json.h"
 #include "report_matrix_json.h"
+#include "sha256.h"
+#include "spawn.h"
 
 namespace posixrt {
 
@@ -54,16 +56,23 @@ thead th { background: #f3f3f3; position: sticky; top: 0; }
 #matrix tbody th { text-align: left; font-weight: normal; font-family: ui-monospace, monospace; white-space: nowrap; }
 #matrix td.sub { color: #555; }
 #matrix td.v { text-align: center; cursor: pointer; font-size: 12px; font-weight: 600; min-width: 7em; }
+#matrix td.v:hover, #matrix td.v:focus { box-shadow: inset 0 0 0 2px #2962ff; }
+.hint { color: #555; margin: 0 0 .5em; }
 #matrix tr.differs th { font-weight: 700; }
 .v-PASS { background: #d6f0d8; color: #1b5e20; }
 .v-FAIL { background: #f7c8c8; color: #8e1414; }
 .v-UNRESOLVED { background: #fde0a8; color: #7a4a00; }
 .v-UNSUPPORTED { background: #dbe2ea; color: #34495e; }
 .v-NOTRUN { background: #eeeeee; color: #777; }
-.v-MISSING { background: #fff; color: #aaa; }
-td.unexpected { outline: 3px solid #1d1d1f; outline-offset: -3px; }
+.v-MISSING { background: #e6d5f2; color: #4a148c; }
+.v-ABSENT { background: #fff; color: #aaa; }
+td.unexpected, .legend .unexpected { outline: 3px solid #1d1d1f; outline-offset: -3px; }
 td.selected { box-shadow: inset 0 0 0 3px #2962ff; }
-#detail { position: fixed; right: 1em; top: 1em; bottom: 1em; width: min(46em, 48vw); overflow: auto;
+/* The panel takes the right of the window and the page gives way to it:
+   however wide the matrix, its last column can be scrolled clear of it. */
+body.detail-open { margin-right: calc(min(40em, 45vw) + 2.5em); }
+body.detail-open #matrix-area { overflow-x: auto; }
+#detail { position: fixed; right: 1em; top: 1em; bottom: 1em; width: min(40em, 45vw); overflow: auto; box-sizing: border-box;
   background: #fff; border: 1px solid #999; box-shadow: 0 4px 24px rgba(0,0,0,.25); padding: 1em; }
 #detail pre { background: #f6f6f6; border: 1px solid #ddd; padding: .5em; white-space: pre-wrap; word-break: break-all; }
 #detail dl { display: grid; grid-template-columns: max-content 1fr; gap: .2em 1em; }
@@ -71,6 +80,7 @@ td.selected { box-shadow: inset 0 0 0 3px #2962ff; }
 #detail dd { margin: 0; }
 #detail button { float: right; }
 .legend span { padding: 1px 6px; margin-right: .3em; }
+.interrupted { background: #fde0a8; padding: .3em .6em; }
 )";
 
 const char kScript[] = R"(
@@ -84,9 +94,14 @@ const char kScript[] = R"(
   var shown = document.getElementById('shown');
   var detail = document.getElementById('detail');
   var selected = null;
+  var anyDiff = rows.some(function (row) { return row.dataset.differs === '1'; });
 
+  document.getElementById('filters').addEventListener('submit', function (e) { e.preventDefault(); });
+
+  // With no state in the address, the page opens on the differences.
   function readHash() {
     var cell = null;
+    if (location.hash.replace(/^#/, '') === '' && anyDiff) onlyDiff.checked = true;
     location.hash.replace(/^#/, '').split('&').forEach(function (part) {
       if (!part) return;
       var eq = part.indexOf('=');
@@ -106,6 +121,7 @@ const char kScript[] = R"(
     if (onlyNonPass.checked) parts.push('non-pass');
     if (subsystem.value) parts.push('subsystem=' + encodeURIComponent(subsystem.value));
     if (selected) parts.push('cell=' + encodeURIComponent(selected));
+    if (!parts.length && anyDiff) parts.push('all');
     history.replaceState(null, '', parts.length ? '#' + parts.join('&') : location.pathname);
   }
 
@@ -190,6 +206,7 @@ const char kScript[] = R"(
       detail.appendChild(stream('standard error', c.stderr, c.stderr_truncated));
     }
     detail.hidden = false;
+    document.body.classList.add('detail-open');
     writeHash();
   }
 
@@ -198,12 +215,20 @@ const char kScript[] = R"(
     if (old) old.classList.remove('selected');
     selected = null;
     detail.hidden = true;
+    document.body.classList.remove('detail-open');
     writeHash();
   }
 
   document.getElementById('matrix').addEventListener('click', function (e) {
     var td = e.target.closest('td[data-t]');
     if (td) showCell(rows.indexOf(td.parentNode), Number(td.dataset.t));
+  });
+  document.getElementById('matrix').addEventListener('keydown', function (e) {
+    var td = e.target.closest('td[data-t]');
+    if (td && (e.key === 'Enter' || e.key === ' ')) {
+      e.preventDefault();
+      showCell(rows.indexOf(td.parentNode), Number(td.dataset.t));
+    }
   });
   document.addEventListener('keydown', function (e) { if (e.key === 'Escape') hideCell(); });
   [onlyDiff, onlyNonPass, subsystem].forEach(function (el) { el.addEventListener('change', apply); });
@@ -245,31 +270,39 @@ std::string matrix_html(const Matrix& m) {
   std::string o;
   o += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   // Everything the page needs is in this file; forbid anything else.
-  o += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-       "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n";
+  // Nothing inline runs but the page's own script and style, named by
+  // their hashes: markup that got into the page from a report could not run.
+  o += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src '" +
+       csp_hash(kStyle) + "'; script-src '" + csp_hash(kScript) +
+       "'; base-uri 'none'; form-action 'none'\">\n";
   o += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-  o += "<title>posixrt: " + std::to_string(m.rows.size()) + " tests on " +
-       std::to_string(m.targets.size()) + " targets</title>\n";
+  std::string heading = "posixrt: " + counted(m.rows.size(), "test") + " on " +
+                        counted(m.targets.size(), "target");
+  o += "<title>" + heading + "</title>\n";
   o += "<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
-  o += "<h1>posixrt: " + std::to_string(m.rows.size()) + " tests on " +
-       std::to_string(m.targets.size()) + " targets</h1>\n";
+  o += "<h1>" + heading + "</h1>\n";
   o += "<p class=\"meta\">Run on " + esc(m.host) + " from " + esc(m.started) + " in " +
        fixed(m.seconds, 1) + " s";
   if (l.seconds > 0)
     o += "; longest single test " + fixed(l.seconds, 2) + " s (" + esc(l.id) + " on " +
          esc(l.target) + "), ratio " + fixed(m.seconds / l.seconds, 2);
-  if (m.interrupt_signal) o += "; <strong>interrupted</strong>";
   o += ".</p>\n";
+  if (m.interrupt_signal)
+    o += "<p class=\"interrupted\"><strong>Interrupted by " + esc(signal_name(m.interrupt_signal)) +
+         "</strong>: " + counted(cells_not_run(m), "run") +
+         " not made (NOTRUN, not counted as differences).</p>\n";
+  std::vector<Verdict> shown = shown_verdicts(m);
 
   o += "<table id=\"summary\">\n<thead><tr><th>target</th><th>C library</th><th>runs by</th>";
-  for (Verdict v : kVerdictOrder) o += "<th class=\"v-" + std::string(verdict_name(v)) + "\">" + verdict_name(v) + "</th>";
+  for (Verdict v : shown)
+    o += "<th class=\"v-" + std::string(verdict_name(v)) + "\">" + verdict_name(v) + "</th>";
   o += "<th>not as baseline</th><th>seconds</th></tr></thead>\n<tbody>\n";
   for (std::size_t t = 0; t < m.targets.size(); ++t) {
     const MatrixTarget& x = m.targets[t];
     TargetCounts n = count_target(m, t);
     o += "<tr data-target=\"" + esc(x.name) + "\"><th>" + esc(x.name) + "</th><td>" + esc(x.libc) +
          "</td><td>" + (x.emulator.empty() ? std::string("native") : esc(x.emulator)) + "</td>";
-    for (std::size_t k = 0; k < n.verdicts.size(); ++k)
+    for (std::size_t k = 0; k < shown.size(); ++k)
       o += "<td class=\"n\" data-verdict=\"" + std::string(verdict_name(kVerdictOrder[k])) + "\">" +
            std::to_string(n.verdicts[k]) + "</td>";
     o += "<td class=\"n\">" + (x.baseline.empty() ? std::string("-") : std::to_string(n.unexpected)) +
@@ -277,7 +310,7 @@ std::string matrix_html(const Matrix& m) {
   }
   o += "</tbody>\n</table>\n";
 
-  o += "<form id=\"filters\" onsubmit=\"return false\">\n";
+  o += "<form id=\"filters\">\n";
   o += "<label><input type=\"checkbox\" id=\"only-differences\"> only differences (" +
        std::to_string(differing) + ")</label>\n";
   o += "<label><input type=\"checkbox\" id=\"only-non-pass\"> only non-PASS (" +
@@ -288,12 +321,14 @@ std::string matrix_html(const Matrix& m) {
   o += "<span id=\"shown\">" + std::to_string(m.rows.size()) + " of " +
        std::to_string(m.rows.size()) + " tests shown</span>\n";
   o += "<span class=\"legend\">";
-  for (Verdict v : kVerdictOrder)
+  for (Verdict v : shown)
     o += "<span class=\"v-" + std::string(verdict_name(v)) + "\">" + verdict_name(v) + "</span>";
-  o += "<span class=\"unexpected\" style=\"outline:3px solid #1d1d1f\">not as baseline</span></span>\n";
+  o += "<span class=\"unexpected\">not as baseline</span></span>\n";
   o += "</form>\n";
+  o += "<p class=\"hint\">Click a verdict (or focus it and press Enter) to see how the program "
+       "ended and its output.</p>\n";
 
-  o += "<table id=\"matrix\">\n<thead><tr><th>test</th><th>subsystem</th>";
+  o += "<div id=\"matrix-area\">\n<table id=\"matrix\">\n<thead><tr><th>test</th><th>subsystem</th>";
   for (const auto& x : m.targets)
     o += "<th>" + esc(x.name) + "<br><small>" + esc(x.libc) + "</small><br><small>" + esc(x.kernel) +
          "</small></th>";
@@ -307,19 +342,20 @@ std::string matrix_html(const Matrix& m) {
     for (std::size_t t = 0; t < row.cells.size(); ++t) {
       const Cell& c = row.cells[t];
       if (!c.present) {
-        o += "<td class=\"v v-MISSING\" data-t=\"" + std::to_string(t) + "\" title=\"not in this tree\">-</td>";
+        o += "<td class=\"v v-ABSENT\" tabindex=\"0\" data-t=\"" + std::to_string(t) +
+             "\" title=\"not in this tree\">-</td>";
         continue;
       }
       std::string v = verdict_name(c.record.verdict);
       std::string title = how_it_ended(c.record) + ", " + fixed(c.record.seconds, 3) + " s";
       if (c.unexpected()) title += "; baseline expects " + std::string(verdict_name(c.expected));
-      o += "<td class=\"v v-" + v + (c.unexpected() ? " unexpected" : "") + "\" data-t=\"" +
+      o += "<td class=\"v v-" + v + (c.unexpected() ? " unexpected" : "") + "\" tabindex=\"0\" data-t=\"" +
            std::to_string(t) + "\" data-verdict=\"" + v + "\" title=\"" + esc(title) + "\">" + v +
            "</td>";
     }
     o += "</tr>\n";
   }
-  o += "</tbody>\n</table>\n";
+  o += "</tbody>\n</table>\n</div>\n";
   o += "<aside id=\"detail\" hidden></aside>\n";
   o += "<script type=\"application/json\" id=\"matrix-data\">" + script_safe(matrix_json(m)) +
        "</script>\n";

@@ -55,24 +55,56 @@ static std::string seconds(double s) {
   return buf;
 }
 
-std::string junit_report(const RunInfo& info, const std::vector<Record>& records) {
+// The first non-empty line a program wrote, standard output first.
+static std::string first_output_line(const Record& r) {
+  for (const std::string* stream : {&r.out, &r.err}) {
+    std::size_t at = 0;
+    while (at < stream->size()) {
+      std::size_t end = stream->find('\n', at);
+      if (end == std::string::npos) end = stream->size();
+      std::string line = stream->substr(at, end - at);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.find_first_not_of(" \t") != std::string::npos) return line;
+      at = end + 1;
+    }
+  }
+  return "";
+}
+
+namespace {
+
+enum class Outcome { Passed, Failure, Error, Skipped };
+
+Outcome outcome_of(const Record& r, const Baseline* baseline) {
+  if (r.verdict == Verdict::Pass) return Outcome::Passed;
+  if (r.verdict == Verdict::Unsupported || r.verdict == Verdict::NotRun) return Outcome::Skipped;
+  if (baseline && baseline->expect(r.id) == r.verdict) return Outcome::Skipped;
+  return r.verdict == Verdict::Fail ? Outcome::Failure : Outcome::Error;
+}
+
+}  // namespace
+
+std::string junit_report(const RunInfo& info, const std::vector<Record>& records,
+                         const Baseline* baseline) {
   std::size_t failures = 0, errors = 0, skipped = 0;
   for (const auto& r : records) {
-    if (r.verdict == Verdict::Fail) ++failures;
-    if (r.verdict == Verdict::Unresolved) ++errors;
-    if (r.verdict == Verdict::Unsupported || r.verdict == Verdict::NotRun) ++skipped;
+    Outcome o = outcome_of(r, baseline);
+    failures += o == Outcome::Failure;
+    errors += o == Outcome::Error;
+    skipped += o == Outcome::Skipped;
   }
   std::string counts = " tests=\"" + std::to_string(records.size()) + "\" failures=\"" +
-                       std::to_string(failures) + "\" errors=\"" + std::to_string(errors) +
-                       "\" skipped=\"" + std::to_string(skipped) + "\" time=\"" +
-                       seconds(info.seconds) + "\"";
+                       std::to_string(failures) + "\" errors=\"" + std::to_string(errors) + "\"";
+  std::string time = " time=\"" + seconds(info.seconds) + "\"";
   std::string o = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  o += "<testsuites name=\"posixrt\"" + counts + ">\n";
+  // The schema has no skipped count on <testsuites>, only on <testsuite>.
+  o += "<testsuites name=\"posixrt\"" + counts + time + ">\n";
   // JUnit timestamps carry no zone designator.
   std::string stamp = info.started;
   if (!stamp.empty() && stamp.back() == 'Z') stamp.pop_back();
-  o += "  <testsuite name=\"posixrt." + xml_text(info.target) + "\"" + counts + " timestamp=\"" +
-       xml_text(stamp) + "\" hostname=\"" + xml_text(info.host) + "\">\n";
+  o += "  <testsuite name=\"posixrt." + xml_text(info.target) + "\"" + counts + " skipped=\"" +
+       std::to_string(skipped) + "\"" + time + " timestamp=\"" + xml_text(stamp) +
+       "\" hostname=\"" + xml_text(info.host) + "\">\n";
   o += "    <properties>\n";
   o += "      <property name=\"target\" value=\"" + xml_text(info.target) + "\"/>\n";
   o += "      <property name=\"libc\" value=\"" + xml_text(info.libc) + "\"/>\n";
@@ -84,21 +116,32 @@ std::string junit_report(const RunInfo& info, const std::vector<Record>& records
     std::string name = r.id + (r.run > 1 ? " (run " + std::to_string(r.run) + ")" : "");
     o += "    <testcase name=\"" + xml_text(name) + "\" classname=\"" + xml_text(info.target) +
          "." + xml_text(r.interface) + "\" time=\"" + seconds(r.seconds) + "\">\n";
-    // Every testcase carries what it asserts, whatever its outcome.
-    o += "      <properties>\n        <property name=\"assertion\" value=\"" + xml_text(r.assertion) +
-         "\"/>\n      </properties>\n";
-    std::string message = r.reason.empty() ? std::string(verdict_name(r.verdict)) : r.reason;
+    std::string verdict = verdict_name(r.verdict);
+    std::string message = r.reason.empty() ? verdict : r.reason;
+    std::string first = first_output_line(r);
+    if (!first.empty()) message += ": " + first;
+    // What the test asserts goes with every outcome that is not a pass (the
+    // schema allows no properties on a testcase).
     std::string body = r.assertion + "\n" + how_it_ended(r);
     for (const auto& q : r.leaks) body += "\nleft message queue " + q + " behind (removed)";
-    if (r.verdict == Verdict::Fail)
-      o += "      <failure message=\"" + xml_text(message) + "\" type=\"FAIL\">" + xml_text(body) +
-           "</failure>\n";
-    else if (r.verdict == Verdict::Unresolved)
-      o += "      <error message=\"" + xml_text(message) + "\" type=\"UNRESOLVED\">" +
+    Outcome out = outcome_of(r, baseline);
+    if (out == Outcome::Failure) {
+      o += "      <failure message=\"" + xml_text(message) + "\" type=\"" + verdict + "\">" +
+           xml_text(body) + "</failure>\n";
+    } else if (out == Outcome::Error) {
+      o += "      <error message=\"" + xml_text(message) + "\" type=\"" + verdict + "\">" +
            xml_text(body) + "</error>\n";
-    else if (r.verdict == Verdict::Unsupported || r.verdict == Verdict::NotRun)
-      o += "      <skipped message=\"" + xml_text(std::string(verdict_name(r.verdict)) + ": " + message) +
-           "\">" + xml_text(body) + "</skipped>\n";
+    } else if (out == Outcome::Skipped && r.verdict != Verdict::Unsupported &&
+               r.verdict != Verdict::NotRun) {
+      auto why = baseline->reasons.find(r.id);
+      std::string expected = "expected by the baseline: " + verdict + ": " + message +
+                             (why == baseline->reasons.end() ? "" : " (" + why->second + ")");
+      o += "      <skipped message=\"" + xml_text(expected) + "\" type=\"" + verdict + "\">" +
+           xml_text(body) + "</skipped>\n";
+    } else if (out == Outcome::Skipped) {
+      o += "      <skipped message=\"" + xml_text(verdict + ": " + message) + "\">" +
+           xml_text(body) + "</skipped>\n";
+    }
     if (!r.out.empty()) o += "      <system-out>" + xml_text(r.out) + "</system-out>\n";
     if (!r.err.empty()) o += "      <system-err>" + xml_text(r.err) + "</system-err>\n";
     o += "    </testcase>\n";

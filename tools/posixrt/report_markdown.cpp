@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "spawn.h"
+
 namespace posixrt {
 
 namespace {
@@ -20,19 +22,27 @@ std::string md_cell(const std::string& s) {
 }  // namespace
 
 std::string matrix_markdown(const Matrix& m, std::size_t max_rows) {
-  std::string o = "## posixrt: " + std::to_string(m.rows.size()) + " tests on " +
-                  std::to_string(m.targets.size()) + " targets\n\n";
+  std::string o = "## posixrt: " + counted(m.rows.size(), "test") + " on " +
+                  counted(m.targets.size(), "target") + "\n\n";
+  if (m.interrupt_signal)
+    o += "**Interrupted by " + signal_name(m.interrupt_signal) + "**: " +
+         counted(cells_not_run(m), "run") +
+         " not made (NOTRUN, not counted as differences).\n\n";
+  std::vector<Verdict> shown = shown_verdicts(m);
   bool any_baseline = false;
   for (const auto& t : m.targets) any_baseline = any_baseline || !t.baseline.empty();
-  o += "| target | libc | kernel | PASS | FAIL | UNRESOLVED | UNSUPPORTED | NOTRUN |";
+  o += "| target | libc | kernel |";
+  for (Verdict v : shown) o.append(" ").append(verdict_name(v)).append(" |");
   o += any_baseline ? " not as baseline |\n" : "\n";
-  o += "|---|---|---|--:|--:|--:|--:|--:|";
+  o += "|---|---|---|";
+  for (std::size_t k = 0; k < shown.size(); ++k) o += "--:|";
   o += any_baseline ? "--:|\n" : "\n";
   for (std::size_t t = 0; t < m.targets.size(); ++t) {
     TargetCounts n = count_target(m, t);
     o += "| " + md_cell(m.targets[t].name) + " | " + md_cell(m.targets[t].libc) + " | " +
          md_cell(m.targets[t].kernel) + " |";
-    for (int v : n.verdicts) o.append(" ").append(std::to_string(v)).append(" |");
+    for (std::size_t k = 0; k < shown.size(); ++k)
+      o.append(" ").append(std::to_string(n.verdicts[k])).append(" |");
     if (any_baseline)
       o.append(" ")
           .append(m.targets[t].baseline.empty() ? std::string("-") : std::to_string(n.unexpected))
@@ -43,8 +53,8 @@ std::string matrix_markdown(const Matrix& m, std::size_t max_rows) {
   for (const auto& row : m.rows)
     if (row.differs()) differing.push_back(&row);
   o += "\n";
-  o += std::to_string(differing.size()) + " of " + std::to_string(m.rows.size()) +
-       " tests differ between targets";
+  o += std::to_string(differing.size()) + " of " + counted(m.rows.size(), "test") +
+       " differ between targets";
   if (differing.empty()) {
     o += ".\n";
   } else {

@@ -81,6 +81,12 @@ Expected<Matrix> parse_matrix_json(const std::string& text) {
   m.host = doc.text("host");
   m.started = doc.text("started");
   m.seconds = number_of(doc, "seconds");
+  // Written by name; read back to the number the name stands for.
+  if (std::string by = doc.text("interrupted"); !by.empty()) {
+    for (int sig = 1; sig < 65 && !m.interrupt_signal; ++sig)
+      if (signal_name(sig) == by) m.interrupt_signal = sig;
+    if (!m.interrupt_signal) return fail("\"interrupted\": '" + by + "' is not a signal name");
+  }
   for (const auto& t : targets->array)
     m.targets.push_back({t.text("name"), t.text("libc"), t.text("emulator"), t.text("tree"),
                          t.text("baseline"), number_of(t, "seconds"), t.text("kernel")});
@@ -104,8 +110,10 @@ Expected<Matrix> parse_matrix_json(const std::string& text) {
         r.interface = row.interface;
         r.subsystem = row.subsystem;
         r.assertion = row.assertion;
-        if (c.text("verdict") == "NOTRUN") {
+        if (c.text("verdict") == verdict_name(Verdict::NotRun)) {
           r.verdict = Verdict::NotRun;
+        } else if (c.text("verdict") == verdict_name(Verdict::Missing)) {
+          r.verdict = Verdict::Missing;
         } else if (std::optional<Verdict> v = parse_verdict(c.text("verdict"))) {
           r.verdict = *v;
         } else {

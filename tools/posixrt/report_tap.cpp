@@ -21,7 +21,8 @@ static std::string tap_escape(const std::string& raw) {
 
 // A YAML double-quoted scalar of at most about max_bytes of the text, cut
 // between characters. Invalid UTF-8 becomes U+FFFD; what YAML does not allow
-// unescaped (C0 and C1 controls, DEL, U+FFFE, U+FFFF) is escaped.
+// unescaped (C0 and C1 controls, DEL, U+FFFE, U+FFFF) is escaped, and so are
+// the line and paragraph separators, which YAML 1.1 readers take as breaks.
 static std::string yaml_string(const std::string& raw, std::size_t max_bytes = std::string::npos) {
   std::string s = utf8_prefix(valid_utf8(raw), max_bytes);
   std::string out = "\"";
@@ -36,7 +37,7 @@ static std::string yaml_string(const std::string& raw, std::size_t max_bytes = s
     } else if (cp < 0x20 || (cp >= 0x7f && cp <= 0x9f)) {
       snprintf(buf, sizeof buf, "\\x%02x", cp);
       out += buf;
-    } else if (cp == 0xfffe || cp == 0xffff) {
+    } else if (cp == 0xfffe || cp == 0xffff || cp == 0x2028 || cp == 0x2029) {
       snprintf(buf, sizeof buf, "\\u%04x", cp);
       out += buf;
     } else {
@@ -47,10 +48,11 @@ static std::string yaml_string(const std::string& raw, std::size_t max_bytes = s
 }
 
 std::string tap_header(std::size_t planned) {
-  return "TAP version 14\n1.." + std::to_string(planned) + "\n";
+  return "TAP version 13\n1.." + std::to_string(planned) + "\n";
 }
 
-std::string tap_point(std::size_t number, const Record& r) {
+std::string tap_point(std::size_t number, const Record& r, std::optional<Verdict> expected,
+                      const std::string& expected_reason) {
   bool ok = r.verdict == Verdict::Pass || r.verdict == Verdict::Unsupported ||
             r.verdict == Verdict::NotRun;
   std::string name = r.id + (r.run > 1 ? " run " + std::to_string(r.run) : "");
@@ -59,6 +61,10 @@ std::string tap_point(std::size_t number, const Record& r) {
   if (r.verdict == Verdict::Unsupported || r.verdict == Verdict::NotRun)
     line += " # SKIP " + tap_escape(std::string(verdict_name(r.verdict)) +
                                     (r.reason.empty() ? "" : ": " + r.reason));
+  else if (!ok && expected && *expected == r.verdict)
+    line += " # TODO " + tap_escape(expected_reason.empty()
+                                        ? "the baseline expects " + std::string(verdict_name(r.verdict))
+                                        : expected_reason);
   line += "\n";
   char secs[32];
   snprintf(secs, sizeof secs, "%.3f", r.seconds);

@@ -12,6 +12,7 @@
 #include "report_junit.h"
 #include "report_log_dir.h"
 #include "report_tap.h"
+#include "baseline.h"
 #include "tap_check.h"
 
 namespace posixrt {
@@ -90,23 +91,68 @@ TEST(JsonReport, EveryRecordAndTheRunFacts) {
   EXPECT_EQ(records[4].text("verdict"), "NOTRUN");
 }
 
-TEST(JunitReport, MapsVerdictsAndPassesTheFormatCheck) {
-  std::string xml = junit_report(info(), sample());
-  EXPECT_NE(xml.find("<failure message=\"died by SIGSEGV (11)\" type=\"FAIL\">"), std::string::npos);
+// The shape CI systems ingest and the Jenkins schema accepts (check_junit.py
+// validates against junit-10.xsd with xmllint).
+Status junit_checks(const std::string& xml, const std::string& name) {
+  std::string path = "/tmp/posixrt-junit-" + name + "-" + std::to_string(getpid()) + ".xml";
+  if (Status w = write_file_atomically(path, xml); !w) return w;
+  std::string cmd = "python3 " POSIXRT_TOOLS_SOURCE "/tests/check_junit.py " + path;
+  int status = system(cmd.c_str());
+  unlink(path.c_str());
+  if (status != 0) return fail("check_junit.py: " + name + " refused");
+  return {};
+}
+
+TEST(JunitReport, MapsVerdictsAndIsValidAgainstTheSchema) {
+  auto records = sample();
+  records[1].out = "\n  \nsigaction() returned -1, errno 22\nmore\n";
+  Record missing = rec("d/1-1", Verdict::Missing, "no program suite/d/1-1 in the tree", -1);
+  records.push_back(missing);
+  std::string xml = junit_report(info(), records);
+  // The reason and the first line the program wrote.
+  EXPECT_NE(xml.find("<failure message=\"died by SIGSEGV (11): sigaction() returned -1, errno 22\" "
+                     "type=\"FAIL\">"),
+            std::string::npos)
+      << xml;
   EXPECT_NE(xml.find("<error message=\"unexpected exit status 3\" type=\"UNRESOLVED\">"),
+            std::string::npos);
+  EXPECT_NE(xml.find("<error message=\"no program suite/d/1-1 in the tree\" type=\"MISSING\">"),
             std::string::npos);
   EXPECT_NE(xml.find("<skipped message=\"UNSUPPORTED: exit status 4\">Something about"),
             std::string::npos);
   EXPECT_NE(xml.find("<skipped message=\"NOTRUN: not started"), std::string::npos);
-  EXPECT_NE(xml.find("tests=\"5\" failures=\"1\" errors=\"1\" skipped=\"2\""), std::string::npos);
+  EXPECT_NE(xml.find("<testsuites name=\"posixrt\" tests=\"6\" failures=\"1\" errors=\"2\" time="),
+            std::string::npos)
+      << "no skipped count on <testsuites>: the schema has none";
+  EXPECT_NE(xml.find("tests=\"6\" failures=\"1\" errors=\"2\" skipped=\"2\""), std::string::npos);
   for (unsigned char c : xml) EXPECT_TRUE(c >= 0x20 || c == '\n') << "control byte " << int(c);
-
-  std::string path = "/tmp/posixrt-junit-" + std::to_string(getpid()) + ".xml";
-  ASSERT_TRUE(write_file_atomically(path, xml));
-  std::string cmd = "python3 " POSIXRT_TOOLS_SOURCE "/tests/check_junit.py " + path;
   if (system("python3 -c '' 2>/dev/null") != 0) GTEST_SKIP() << "python3 is not installed";
-  EXPECT_EQ(system(cmd.c_str()), 0) << xml;
-  unlink(path.c_str());
+  EXPECT_TRUE(junit_checks(xml, "verdicts")) << xml;
+  // The checker itself refuses what the schema refuses.
+  std::string bad = xml;
+  bad.replace(bad.find("<testsuites name=\"posixrt\""), 26, "<testsuites skipped=\"1\" name=\"posixrt\"");
+  EXPECT_FALSE(junit_checks(bad, "bad"));
+}
+
+// With a baseline, what it expects is skipped with its reason: a CI reading
+// the report is green exactly when the run matches the baseline.
+TEST(JunitReport, FailuresTheBaselineExpectsAreSkipped) {
+  auto records = sample();
+  records[1].out = "sigaction() returned -1\n";
+  Baseline b;
+  b.expected = {{"a/2-1", Verdict::Fail}, {"b/1-1", Verdict::Fail}};
+  b.reasons = {{"a/2-1", "musl lacks it"}};
+  std::string xml = junit_report(info(), records, &b);
+  EXPECT_NE(xml.find("<skipped message=\"expected by the baseline: FAIL: died by SIGSEGV (11): "
+                     "sigaction() returned -1 (musl lacks it)\" type=\"FAIL\">"),
+            std::string::npos)
+      << xml;
+  // Expected FAIL, got UNRESOLVED: still an error.
+  EXPECT_NE(xml.find("<error message=\"unexpected exit status 3\" type=\"UNRESOLVED\">"),
+            std::string::npos);
+  EXPECT_NE(xml.find("tests=\"5\" failures=\"0\" errors=\"1\" skipped=\"3\""), std::string::npos);
+  if (system("python3 -c '' 2>/dev/null") != 0) GTEST_SKIP() << "python3 is not installed";
+  EXPECT_TRUE(junit_checks(xml, "baseline")) << xml;
 }
 
 std::size_t occurrences(const std::string& text, const std::string& what) {
@@ -115,12 +161,11 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
   return n;
 }
 
-TEST(Reports, EveryRecordCarriesItsAssertion) {
+TEST(Reports, EveryRecordNotPassingCarriesItsAssertion) {
   auto records = sample();
   std::string xml = junit_report(info(), records);
-  EXPECT_EQ(occurrences(xml, "<property name=\"assertion\" value=\"Something about &lt;"),
-            records.size())
-      << xml;
+  // Inside the outcome element: the schema allows no properties on a testcase.
+  EXPECT_EQ(occurrences(xml, "\">Something about &lt;"), records.size() - 1) << xml;
   EXPECT_EQ(occurrences(xml, "<property name=\"kernel\" value=\"Linux 6.1.0-58-armmp armv7l\"/>"),
             1u)
       << xml;
@@ -150,13 +195,9 @@ TEST(Reports, AwkwardCharactersAreReplacedOrEscapedEverywhere) {
   std::string xml = junit_report(info(), {r});
   clean(xml, "junit");
   EXPECT_NE(xml.find("nonchar \\ufffe \\uffff"), std::string::npos) << xml.substr(0, 2000);
-  std::string path = "/tmp/posixrt-junit-awkward-" + std::to_string(getpid()) + ".xml";
-  ASSERT_TRUE(write_file_atomically(path, xml));
   if (system("python3 -c '' 2>/dev/null") == 0) {
-    std::string cmd = "python3 " POSIXRT_TOOLS_SOURCE "/tests/check_junit.py " + path;
-    EXPECT_EQ(system(cmd.c_str()), 0);
+    EXPECT_TRUE(junit_checks(xml, "awkward"));
   }
-  unlink(path.c_str());
 
   std::string tap = tap_header(1) + tap_point(1, r);
   clean(tap, "tap");
@@ -171,7 +212,61 @@ TEST(Reports, AwkwardCharactersAreReplacedOrEscapedEverywhere) {
   EXPECT_NE(entry.find("out | " + hundred + "\n"), std::string::npos) << entry;
 }
 
-TEST(TapReport, IsTap14WithSkipsAndDiagnostics) {
+// The line and paragraph separators end a line for a YAML 1.1 reader: they
+// are escaped like the control characters.
+TEST(TapReport, LineAndParagraphSeparatorsAreEscaped) {
+  Record r = rec("x/1-1", Verdict::Fail, "exit status 1", 1);
+  r.out = "one\xe2\x80\xa8two\xe2\x80\xa9three";
+  std::string tap = tap_point(1, r);
+  EXPECT_EQ(tap.find("\xe2\x80\xa8"), std::string::npos) << tap;
+  EXPECT_EQ(tap.find("\xe2\x80\xa9"), std::string::npos) << tap;
+  EXPECT_NE(tap.find("  stdout: \"one\\u2028two\\u2029three\"\n"), std::string::npos) << tap;
+}
+
+// With a baseline, a failure it expects is a TODO: consumers do not count
+// it against the run; one it does not expect stays a plain failure.
+TEST(TapReport, FailuresTheBaselineExpectsAreTodo) {
+  Record fail1 = rec("a/2-1", Verdict::Fail, "exit status 1", 1);
+  EXPECT_EQ(tap_point(1, fail1, Verdict::Fail, "musl # lacks it")
+                .rfind("not ok 1 - a/2-1 # TODO musl \\# lacks it\n  ---\n", 0),
+            0u);
+  EXPECT_EQ(tap_point(1, fail1, Verdict::Fail).rfind("not ok 1 - a/2-1 # TODO the baseline expects FAIL\n", 0),
+            0u);
+  EXPECT_EQ(tap_point(1, fail1, Verdict::Pass).rfind("not ok 1 - a/2-1\n", 0), 0u);
+  EXPECT_EQ(tap_point(1, fail1, Verdict::Unresolved).rfind("not ok 1 - a/2-1\n", 0), 0u);
+  Record missing = rec("d/1-1", Verdict::Missing, "no program", -1);
+  EXPECT_EQ(tap_point(1, missing).rfind("not ok 1 - d/1-1\n  ---\n  verdict: MISSING\n", 0), 0u);
+}
+
+// Debian 12's prove (TAP::Harness) is the consumer: an all-PASS stream is a
+// pass, a stream with a failure the baseline expects (TODO) too, and one
+// with a plain failure is not.
+TEST(TapReport, ProveAcceptsTheStream) {
+  if (system("prove --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "prove is not installed";
+  std::vector<Record> pass = {rec("a/1-1", Verdict::Pass, "", 0), rec("a/1-2", Verdict::Pass, "", 0),
+                              rec("b/2-1", Verdict::Unsupported, "exit status 4", 4)};
+  Record failing = rec("a/2-1", Verdict::Fail, "exit status 1", 1);
+  failing.out = "x\xe2\x80\xa8y \x01 # not a directive\n";
+  auto stream = [&](const std::vector<Record>& rs, std::optional<Verdict> expected) {
+    std::string tap = tap_header(rs.size());
+    for (std::size_t i = 0; i < rs.size(); ++i) tap += tap_point(i + 1, rs[i], expected);
+    return tap;
+  };
+  auto prove = [](const std::string& tap) {
+    std::string path = "/tmp/posixrt-prove-" + std::to_string(getpid()) + ".tap";
+    EXPECT_TRUE(write_file_atomically(path, tap));
+    int status = system(("prove -e cat " + path + " >/dev/null 2>&1").c_str());
+    unlink(path.c_str());
+    return status;
+  };
+  EXPECT_EQ(prove(stream(pass, std::nullopt)), 0) << stream(pass, std::nullopt);
+  auto with_failure = pass;
+  with_failure.push_back(failing);
+  EXPECT_NE(prove(stream(with_failure, std::nullopt)), 0);
+  EXPECT_EQ(prove(stream({failing}, Verdict::Fail)), 0) << stream({failing}, Verdict::Fail);
+}
+
+TEST(TapReport, IsTapWithSkipsAndDiagnostics) {
   auto records = sample();
   std::string tap = tap_header(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) tap += tap_point(i + 1, records[i]);

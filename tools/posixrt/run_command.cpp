@@ -8,6 +8,7 @@
 
 #include "atomic_file.h"
 #include "baseline.h"
+#include "checked_write.h"
 #include "commands.h"
 #include "console.h"
 #include "exec_settings.h"
@@ -91,6 +92,8 @@ int run_command(const Options& opt) {
       return 2;
     }
     baseline = std::move(*read);
+    for (const auto& line : baseline->unknown)
+      fprintf(stderr, "posixrt run: warning: baseline %s\n", line.c_str());
   }
 
   RunInfo info;
@@ -102,11 +105,20 @@ int run_command(const Options& opt) {
   };
   const std::vector<Output> outputs = {
       {"--json", opt.json, false, file(json_report)},
-      {"--junit", opt.junit, false, file(junit_report)},
+      {"--junit", opt.junit, false,
+       [&](const std::string& path) {
+         return write_file_atomically(
+             path, junit_report(info, records, baseline ? &*baseline : nullptr));
+       }},
       {"--log-dir", opt.log_dir, true,
        [&](const std::string& path) { return write_log_dir(path, info, records); }},
   };
-  if (Status usable = check_outputs("run", outputs); !usable) {
+  std::string durations_path = opt.tree + "/posixrt-durations.tsv";
+  const std::vector<Input> inputs = {
+      {"--baseline", opt.baseline},
+      {"the catalogue", tree->target.suite_dir + "/catalogue.tsv"},
+      {"the durations file", durations_path}};
+  if (Status usable = check_outputs("run", outputs, inputs); !usable) {
     fprintf(stderr, "%s\n", usable.error().c_str());
     return 2;
   }
@@ -121,7 +133,6 @@ int run_command(const Options& opt) {
   trees[0].target = tree->target;
   trees[0].catalogue = tree->catalogue;
   trees[0].ids = tree->ids;
-  std::string durations_path = opt.tree + "/posixrt-durations.tsv";
   trees[0].durations = read_durations(durations_path);
   ExecSettings settings = exec_settings(opt);
 
@@ -134,36 +145,53 @@ int run_command(const Options& opt) {
   auto wall_start = std::chrono::steady_clock::now();
 
   std::size_t tap_number = 0;
-  if (opt.tap) {
-    fputs(tap_header(tree->ids.size() * opt.repeat).c_str(), stdout);
-    fflush(stdout);
-  }
-  if (opt.lava) {
-    fputs(lava_header(info).c_str(), stdout);
-    fflush(stdout);
-  }
+  // A TAP or LAVA stream that cannot be written ends the run: its reader
+  // would see a stream cut short. While tests run, SIGTERM stops them the way an
+  // interrupt does.
+  Status tap_written;
+  bool running = false;
+  auto tap = [&](const std::string& text) {
+    if (!tap_written) return;
+    tap_written = write_all(stdout, text);
+    if (!tap_written && running) raise(SIGTERM);
+  };
+  auto tap_failed = [&] {
+    fprintf(stderr, "posixrt run: %s: %s\n", opt.lava ? "--lava" : "--tap",
+            tap_written.error().c_str());
+    return 2;
+  };
+  if (opt.tap) tap(tap_header(tree->ids.size() * opt.repeat));
+  if (opt.lava) tap(lava_header(info));
+  if (!tap_written) return tap_failed();
   ExecHooks hooks;
   hooks.started = [&](std::size_t, const Job& job) { console.started(job.id); };
   hooks.finished = [&](std::size_t, Record r) {
-    console.finished(r);
     if (opt.tap) {
-      fputs(tap_point(++tap_number, r).c_str(), stdout);
-      fflush(stdout);
+      std::optional<Verdict> expected;
+      std::string why;
+      if (baseline) {
+        expected = baseline->expect(r.id);
+        auto it = baseline->reasons.find(r.id);
+        if (it != baseline->reasons.end()) why = it->second;
+      }
+      tap(tap_point(++tap_number, r, expected, why));
     }
-    if (opt.lava) {
-      fputs(lava_case(r).c_str(), stdout);
-      fflush(stdout);
-    }
+    if (opt.lava) tap(lava_case(r));
+    // After a failed TAP write the one thing to say is that.
+    if (tap_written) console.finished(r);
     records.push_back(std::move(r));
   };
+  running = true;
   int interrupt = execute(trees, settings, hooks);
+  running = false;
   info.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
   info.interrupt_signal = interrupt;
   ResourceUsage usage = own_resource_usage();
   info.runner_cpu_seconds = usage.cpu_seconds;
   info.runner_peak_kib = usage.peak_kib;
-  if (opt.tap && interrupt) fputs(tap_bail_out(info).c_str(), stdout);
+  if (opt.tap && interrupt) tap(tap_bail_out(info));
+  if (!tap_written) return tap_failed();
 
   std::sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
     return a.id != b.id ? a.id < b.id : a.run < b.run;
@@ -175,8 +203,8 @@ int run_command(const Options& opt) {
   ResultsTail tail = results_tail(opt, baseline ? &*baseline : nullptr, records);
   console.print(summary_text(info, records) + tail.lines);
   if (opt.lava && baseline) {
-    fputs(lava_baseline_case(info, differences(*baseline, records).size()).c_str(), stdout);
-    fflush(stdout);
+    tap(lava_baseline_case(info, differences(*baseline, records).size()));
+    if (!tap_written) return tap_failed();
   }
   return command_exit_status(interrupt, written, tail.against);
 }

@@ -3,9 +3,13 @@
 
 Well-formed XML; <testsuites> holding <testsuite> elements whose tests,
 failures, errors and skipped counts agree with their <testcase> children;
-every testcase named, classed and timed, with at most one outcome element.
-Prints what is wrong and exits 1, or exits 0.
+every testcase named, classed and timed, with at most one outcome element;
+and valid against the Jenkins JUnit schema (junit-10.xsd beside this file,
+checked with xmllint). Prints what is wrong and exits 1, or exits 0.
 """
+import os
+import shutil
+import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
@@ -37,7 +41,7 @@ def main(path):
             if len(outcomes) > 1:
                 problems.append(f"testcase {case.get('name')}: several outcomes {outcomes}")
             for c in case:
-                if c.tag not in ("properties", "failure", "error", "skipped", "system-out",
+                if c.tag not in ("failure", "error", "skipped", "system-out",
                                  "system-err"):
                     problems.append(f"testcase {case.get('name')}: unexpected <{c.tag}>")
             for tag, key in (("failure", "failures"), ("error", "errors"), ("skipped", "skipped")):
@@ -50,6 +54,15 @@ def main(path):
     for key, value in totals.items():
         if root.get(key) is not None and root.get(key) != str(value):
             problems.append(f"testsuites {key}={root.get(key)} but {value} counted")
+    xmllint = shutil.which("xmllint")
+    if not xmllint:
+        problems.append("xmllint is not installed (libxml2-utils): cannot check the schema")
+    else:
+        schema = os.path.join(os.path.dirname(os.path.abspath(__file__)), "junit-10.xsd")
+        done = subprocess.run([xmllint, "--noout", "--schema", schema, path],
+                              capture_output=True, text=True)
+        if done.returncode != 0:
+            problems.append("not valid against junit-10.xsd:\n" + done.stderr.strip())
     for p in problems:
         print(f"{path}: {p}")
     return 1 if problems else 0

@@ -5,13 +5,23 @@ usage: report_browser.py POSIXRT FIXTURE.json
 
 Writes the report of a matrix fixture with `posixrt matrix --from`, loads it
 in headless Chromium with filters set through the page's URL fragment, and
-checks the rendered DOM: which rows each filter leaves, the count the page
-shows, and the detail of a cell with the program's exact output. The rows
-each filter must leave are worked out here from the fixture itself.
+checks the rendered DOM: which rows each filter leaves (the page opens on the
+differences), the count the page shows, the detail of a cell with the
+program's exact output, and that the open panel leaves every column in view.
+The rows each filter must leave are worked out here from the fixture itself.
+
+Then the same fixture made hostile, as a report from an untrusted machine
+could be (markup, script, attribute breakouts, javascript: URLs and a huge
+output in every string it has): the page must still work under its
+Content-Security-Policy and show every such string as inert text.
 Exits 77 (a skip for CTest) when Chromium is not installed.
 """
+import base64
+import copy
+import hashlib
 import html.parser
 import json
+import re
 import os
 import shutil
 import subprocess
@@ -32,6 +42,10 @@ class Dom(html.parser.HTMLParser):
 
     def __init__(self):
         super().__init__(convert_charrefs=True)
+        self.tags = {}           # tag -> how many
+        self.attrs = set()       # every attribute name seen
+        self.body = {}           # attributes of <body>
+        self.row_heads = {}      # test id -> text of its <th>
         self.rows = {}           # test id -> hidden?
         self.ready = False
         self.shown = ""
@@ -45,11 +59,18 @@ class Dom(html.parser.HTMLParser):
     def handle_starttag(self, tag, attrs):
         a = dict(attrs)
         role = None
+        self.tags[tag] = self.tags.get(tag, 0) + 1
+        self.attrs.update(a)
+        if tag == "body":
+            self.body = a
         if tag == "body" and a.get("data-ready") == "1":
             self.ready = True
         if tag == "tr" and "data-id" in a:
             self._row = a["data-id"]
             self.rows[self._row] = "hidden" in a
+        if tag == "th" and self._row is not None and self._row not in self.row_heads:
+            role = "row-head"
+            self.row_heads[self._row] = ""
         if tag == "td" and "selected" in (a.get("class") or "").split():
             self.selected.append((self._row, a.get("data-t")))
         if tag == "span" and a.get("id") == "shown":
@@ -73,6 +94,8 @@ class Dom(html.parser.HTMLParser):
         return any(r == role for _, r in self._stack)
 
     def handle_data(self, data):
+        if self._inside("row-head"):
+            self.row_heads[self._row] += data
         if self._inside("shown"):
             self.shown += data
         if self._inside("pre"):
@@ -84,7 +107,8 @@ class Dom(html.parser.HTMLParser):
 def render(chromium, page, fragment, profile_root):
     profile = tempfile.mkdtemp(dir=profile_root)
     url = "file://" + urllib.parse.quote(page) + ("#" + fragment if fragment else "")
-    done = subprocess.run([chromium, *CHROMIUM_FLAGS, "--user-data-dir=" + profile, "--dump-dom", url],
+    done = subprocess.run([chromium, *CHROMIUM_FLAGS, "--window-size=1000,800",
+                           "--user-data-dir=" + profile, "--dump-dom", url],
                           capture_output=True, text=True, timeout=120)
     if done.returncode != 0 or "<html" not in done.stdout:
         raise SystemExit(f"chromium failed on {url} (status {done.returncode}):\n{done.stderr[-2000:]}")
@@ -110,7 +134,9 @@ def main(argv):
     def verdicts(test):
         return [c["verdict"] for c in test["cells"] if c is not None]
 
-    differing = {i for i, t in tests.items() if len(set(verdicts(t))) > 1}
+    # A test not run is no difference.
+    differing = {i for i, t in tests.items()
+                 if len(set(v for v in verdicts(t) if v != "NOTRUN")) > 1}
     non_pass = {i for i, t in tests.items() if any(v != "PASS" for v in verdicts(t))}
     by_subsystem = lambda s: {i for i, t in tests.items() if t["subsystem"] == s}
     # A fixture that tells the filters apart: each leaves a different, proper subset.
@@ -134,7 +160,8 @@ def main(argv):
             return {i for i, hidden in dom.rows.items() if not hidden}
 
         cases = [
-            ("no filter", "", set(tests)),
+            ("opens on the differences", "", differing),
+            ("no filter", "all", set(tests)),
             ("only differences", "differences", differing),
             ("only non-PASS", "non-pass", non_pass),
             ("subsystem sched", "subsystem=sched", by_subsystem("sched")),
@@ -163,12 +190,123 @@ def main(argv):
             if part not in text:
                 failures.append(f"cell: detail lacks {part!r}")
 
+        expect("page: a hint that cells open", "Click a verdict" in open(page).read(), True)
+
+        # The panel open on a narrow window: after scrolling right, the last
+        # column is clear of it. Measured by a script the test adds, allowed
+        # by adding its hash to the page's own policy.
+        measure = ("(function () { window.scrollTo(document.documentElement.scrollWidth, 0);"
+                   " var area = document.getElementById('matrix-area'); area.scrollLeft = area.scrollWidth;"
+                   " var th = document.querySelector('#matrix thead th:last-child').getBoundingClientRect();"
+                   " var panel = document.getElementById('detail').getBoundingClientRect();"
+                   " document.body.dataset.layout = Math.round(th.right) + ' ' + Math.round(panel.left);"
+                   " })();")
+        digest = base64.b64encode(hashlib.sha256(measure.encode()).digest()).decode()
+        text = open(page, encoding="utf-8").read()
+        text = re.sub(r"script-src ('[^']*')", lambda m: f"script-src {m.group(1)} 'sha256-{digest}'", text, 1)
+        measured = os.path.join(work, "measured.html")
+        with open(measured, "w", encoding="utf-8") as f:
+            f.write(text.replace("</body>", f"<script>{measure}</script>\n</body>"))
+        dom = render(chromium, measured, f"cell={urllib.parse.quote(test_id, safe='')}@{targets[-1]}", work)
+        layout = dom.body.get("data-layout", "")
+        if not re.fullmatch(r"-?\d+ -?\d+", layout):
+            failures.append(f"layout: not measured ({layout!r})")
+        else:
+            right, left = map(int, layout.split())
+            if right > left:
+                failures.append(f"layout: last column ends at {right}px, under the panel from {left}px")
+
+        failures += hostile(chromium, posixrt, doc, work)
         for f in failures:
             print(f)
-        print(f"{len(cases) + 1} pages rendered, {len(failures)} problems")
+        print(f"{len(cases) + 4} pages rendered, {len(failures)} problems")
         return 1 if failures else 0
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+PAYLOADS = [
+    "<script>document.body.setAttribute('data-pwned','script')</script>",
+    "\"><img src=x onerror=\"document.body.setAttribute('data-pwned','img')\">",
+    "'><svg onload=document.body.setAttribute('data-pwned','svg')>",
+    "javascript:document.body.setAttribute('data-pwned','url')",
+    "</textarea></script><!-- <a href=\"javascript:alert(1)\">x</a>",
+    "<iframe srcdoc=\"&lt;script&gt;parent.document.body.dataset.pwned=1&lt;/script&gt;\"></iframe>",
+]
+
+
+def hostile(chromium, posixrt, doc, work):
+    """Every string of the report hostile; the page must show them as text."""
+    problems = []
+    bad = copy.deepcopy(doc)
+    n = 0
+
+    def payload():
+        nonlocal n
+        n += 1
+        return PAYLOADS[n % len(PAYLOADS)] + f" #{n}"
+
+    bad["host"] = payload()
+    bad["started"] = payload()
+    for t in bad["targets"]:
+        t["libc"], t["emulator"], t["tree"], t["baseline"] = payload(), payload(), payload(), payload()
+    bad["targets"][1]["name"] = "arm\"><script>document.body.dataset.pwned='name'</script>"
+    evil_id = "x/<img src=x onerror=document.body.setAttribute('data-pwned','id')>"
+    huge = ("<script>document.body.dataset.pwned='huge'</script>" * 40000)[:2_000_000]
+    for test in bad["tests"]:
+        test["assertion"], test["subsystem"] = payload(), payload()
+        for c in test["cells"]:
+            if c is None:
+                continue
+            c["reason"], c["stderr"], c["expected_reason"] = payload(), payload(), payload()
+            c["stdout"] = payload()
+            c["leaks"] = [payload()]
+    evil = bad["tests"][0]
+    evil["id"] = evil_id
+    evil["cells"][0]["stdout"] = huge
+    evil["cells"][0]["expected"] = evil["cells"][0]["verdict"]
+    bad["tests"].sort(key=lambda t: t["id"])
+    fixture = os.path.join(work, "hostile.json")
+    with open(fixture, "w", encoding="utf-8") as f:
+        json.dump(bad, f)
+    page = os.path.join(work, "hostile.html")
+    made = subprocess.run([posixrt, "matrix", "--from", fixture, "--html", page],
+                          capture_output=True, text=True)
+    if not os.path.exists(page):
+        return [f"hostile: posixrt wrote no report (status {made.returncode}): {made.stderr}"]
+    source = open(page, encoding="utf-8").read()
+    policy = re.search(r'http-equiv="Content-Security-Policy" content="([^"]*)"', source)
+    if not policy or "unsafe-inline" in policy.group(1) or "script-src 'sha256-" not in policy.group(1):
+        problems.append(f"hostile: policy is not strict: {policy and policy.group(1)!r}")
+    for fragment in ("all", f"all&cell={urllib.parse.quote(evil_id, safe='')}@host"):
+        dom = render(chromium, page, fragment, work)
+        what = f"hostile #{fragment[:12]}"
+        if not dom.ready:
+            problems.append(f"{what}: the page's own script did not run under its policy")
+        if "data-pwned" in dom.body:
+            problems.append(f"{what}: injected markup ran ({dom.body['data-pwned']})")
+        for tag in ("img", "svg", "iframe", "a", "textarea"):
+            if dom.tags.get(tag):
+                problems.append(f"{what}: a <{tag}> element from the report")
+        if dom.tags.get("script") != 2:
+            problems.append(f"{what}: {dom.tags.get('script')} script elements, not 2")
+        for attr in ("onerror", "onload", "href", "srcdoc", "src"):
+            if attr in dom.attrs:
+                problems.append(f"{what}: attribute {attr} from the report")
+        if dom.row_heads.get(evil_id) != evil_id:
+            problems.append(f"{what}: the hostile id is not shown as text: {dom.row_heads.get(evil_id)!r}")
+        if set(dom.rows) != {t["id"] for t in bad["tests"]}:
+            problems.append(f"{what}: rows {sorted(dom.rows)}")
+    # The last render has the cell with the huge output open.
+    if not dom.detail_pres or dom.detail_pres[0] != huge:
+        problems.append(f"hostile: the huge output is not shown whole as text "
+                        f"({len(dom.detail_pres[0]) if dom.detail_pres else 0} of {len(huge)} chars)")
+    text = "".join(dom.detail_text)
+    cell = evil["cells"][0]
+    for part in (cell["reason"], cell["expected_reason"], evil["assertion"], cell["leaks"][0]):
+        if part not in text:
+            problems.append(f"hostile: detail lacks {part[:40]!r} as text")
+    return problems
 
 
 if __name__ == "__main__":

@@ -20,7 +20,8 @@ std::string check_tap14(const std::string& stream) {
   while (std::getline(in, line)) {
     ++line_no;
     if (line_no == 1) {
-      if (line != "TAP version 14") return at("first line is not 'TAP version 14'");
+      if (line != "TAP version 13" && line != "TAP version 14")
+        return at("first line is not 'TAP version 13' (or 14)");
       continue;
     }
     if (in_yaml) {

@@ -1,4 +1,5 @@
-// A TAP 14 stream checker for the runner's tests: version line, one plan,
+// A TAP stream checker for the runner's tests (version 13, or 14, whose
+// rules for what the runner writes are the same): version line, one plan,
 // test points numbered 1..N in order with valid directives and escaped
 // descriptions, YAML diagnostics closed, and as many points as planned
 // (unless the producer bailed out).
