@@ -182,9 +182,8 @@ int run_in_guest(const Options& opt, const GuestMachine& machine) {
        {std::tuple<const char*, std::string, bool>{"--json", opt.json, false},
         {"--junit", opt.junit, false},
         {"--log-dir", opt.log_dir, true}}) {
-    std::string why = check_destination("run", option, path, is_dir);
-    if (!why.empty()) {
-      fprintf(stderr, "%s\n", why.c_str());
+    if (Status usable = check_destination("run", option, path, is_dir); !usable) {
+      fprintf(stderr, "%s\n", usable.error().c_str());
       return 2;
     }
   }

@@ -76,7 +76,7 @@ int from_file(const Options& opt, const std::vector<Output>& outputs, Matrix& m)
   }
   Expected<Matrix> chosen = select_rows(std::move(*parsed), opt.operands);
   if (!chosen) {
-    fprintf(stderr, "posixrt matrix: %s: %s\n", opt.from.c_str(), chosen.error().c_str());
+    fprintf(stderr, "posixrt matrix: --from: %s\n", chosen.error().c_str());
     return 2;
   }
   m = std::move(*chosen);
@@ -121,7 +121,8 @@ int matrix_command(const Options& opt) {
   Matrix m;
   const std::vector<Output> outputs = matrix_outputs(opt, m);
   // The baselines are known by directory: every file in it is an input.
-  std::vector<Input> inputs = {{"--from", opt.from}};
+  std::vector<Input> inputs;
+  for (const std::string& from : opt.from) inputs.push_back({"--from", from});
   std::error_code ec;
   if (!opt.baselines.empty())
     for (const auto& e : std::filesystem::directory_iterator(opt.baselines, ec))
