@@ -20,6 +20,7 @@
 #include "report_html.h"
 #include "report_markdown.h"
 #include "report_matrix_json.h"
+#include "run_plan.h"
 #include "sibling_trees.h"
 #include "tree_load.h"
 
@@ -108,6 +109,7 @@ int matrix_command(const Options& opt) {
   request.name_target = true;
   request.emulator = opt.emulator;
   request.selectors = opt.operands;
+  request.excludes = opt.excludes;
   for (const auto& dir : dirs) {
     request.accept = [&](const Target& target) -> Status {
       if (names.insert(target.name).second) return {};
@@ -146,6 +148,10 @@ int matrix_command(const Options& opt) {
     targets.push_back(mt);
   }
 
+  if (opt.dry_run) {
+    fputs(plan_text(planned_jobs(trees, 1), true).c_str(), stdout);
+    return 0;
+  }
   ExecSettings settings = exec_settings(opt);
 
   std::size_t total = 0, done = 0;

@@ -4,7 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <set>
 
 #include "atomic_file.h"
 #include "baseline.h"
@@ -12,6 +16,7 @@
 #include "console.h"
 #include "exec_settings.h"
 #include "execute.h"
+#include "files.h"
 #include "command_status.h"
 #include "host_facts.h"
 #include "outputs.h"
@@ -20,6 +25,8 @@
 #include "report_log_dir.h"
 #include "report_tap.h"
 #include "resource_usage.h"
+#include "run_plan.h"
+#include "selection.h"
 #include "schedule.h"
 #include "tree_load.h"
 
@@ -57,6 +64,46 @@ ResultsTail results_tail(const Options& opt, const Baseline* baseline,
   return t;
 }
 
+// The tests of an earlier report to run again, of those the operands select.
+Expected<std::vector<std::string>> rerun_selection(const std::string& path, const LoadedTree& tree) {
+  Expected<std::string> text = read_file(path);
+  if (!text) return fail(text.error());
+  Expected<std::vector<std::string>> again = tests_to_rerun(*text, tree.target.name);
+  if (!again) return again;
+  std::set<std::string> known(tree.known.begin(), tree.known.end());
+  std::vector<std::string> kept;
+  for (const auto& id : *again) {
+    if (!known.count(id)) return fail("names " + id + ", which is not in this tree");
+    if (std::binary_search(tree.ids.begin(), tree.ids.end(), id)) kept.push_back(id);
+  }
+  return kept;
+}
+
+// --tap once was a flag, so "--tap sigaction" in an old script now names a
+// file: refuse a new file whose name selects tests rather than write it.
+// TAP is written through, never put in place of what is there, so it must
+// not be a report of this run or a directory.
+Status check_tap_destination(const Options& opt, const LoadedTree& tree) {
+  if (opt.tap.empty() || opt.tap == "-") return {};
+  std::error_code ec;
+  namespace fs = std::filesystem;
+  fs::file_status st = fs::status(opt.tap, ec);
+  if (fs::is_directory(st))
+    return fail("--tap " + opt.tap + " is a directory; accepted: a file, or - for standard output");
+  if (!fs::exists(st)) {
+    for (const auto& id : tree.known)
+      if (selector_matches(opt.tap, id))
+        return fail("--tap takes a file and '" + opt.tap +
+                    "' names tests; for TAP on standard output write --tap - " + opt.tap);
+  }
+  for (const std::string* other : {&opt.json, &opt.junit, &opt.log_dir, &opt.baseline}) {
+    if (other->empty()) continue;
+    if (fs::weakly_canonical(*other, ec) == fs::weakly_canonical(opt.tap, ec))
+      return fail("--tap " + opt.tap + " is also another file of this run; give each its own");
+  }
+  return {};
+}
+
 }  // namespace
 
 int run_command(const Options& opt) {
@@ -64,9 +111,26 @@ int run_command(const Options& opt) {
   request.command = "run";
   request.emulator = opt.emulator;
   request.selectors = opt.operands;
+  request.excludes = opt.excludes;
   Expected<LoadedTree> tree = load_tree(opt.tree, request);
   if (!tree) {
     fprintf(stderr, "%s\n", tree.error().c_str());
+    return 2;
+  }
+  if (!opt.rerun.empty()) {
+    Expected<std::vector<std::string>> again = rerun_selection(opt.rerun, *tree);
+    if (!again) {
+      fprintf(stderr, "posixrt run: --rerun %s: %s\n", opt.rerun.c_str(), again.error().c_str());
+      return 2;
+    }
+    if (again->empty()) {
+      printf("nothing to re-run: no test selected was other than PASS in %s\n", opt.rerun.c_str());
+      return 0;
+    }
+    tree->ids = std::move(*again);
+  }
+  if (Status tap = check_tap_destination(opt, *tree); !tap) {
+    fprintf(stderr, "posixrt run: %s\n", tap.error().c_str());
     return 2;
   }
   std::optional<Baseline> baseline;
@@ -97,17 +161,44 @@ int run_command(const Options& opt) {
     return 2;
   }
 
-  // A closed pipe on our output must not kill us with tests still running;
-  // the children get their default dispositions back whatever we set here.
-  signal(SIGPIPE, SIG_IGN);
-  FILE* human = opt.tap ? stderr : stdout;
-  Console console(human, isatty(fileno(human)) == 1, tree->ids.size() * opt.repeat);
   std::vector<ExecTree> trees(1);
   trees[0].target = tree->target;
   trees[0].catalogue = tree->catalogue;
   trees[0].ids = tree->ids;
   std::string durations_path = opt.tree + "/posixrt-durations.tsv";
   trees[0].durations = read_durations(durations_path);
+  if (opt.dry_run) {
+    fputs(plan_text(planned_jobs(trees, opt.repeat), false).c_str(), stdout);
+    return 0;
+  }
+
+  // TAP goes where it was asked for as results come in; opened before any
+  // test runs so that a destination that cannot be written stops nothing.
+  FILE* tap = nullptr;
+  if (opt.tap == "-") {
+    tap = stdout;
+  } else if (!opt.tap.empty()) {
+    tap = fopen(opt.tap.c_str(), "we");
+    if (!tap) {
+      fprintf(stderr, "posixrt run: --tap %s: %s\n", opt.tap.c_str(), strerror(errno));
+      return 2;
+    }
+  }
+  bool tap_ok = true;
+  auto put_tap = [&](const std::string& text) {
+    if (!tap || !tap_ok) return;
+    if (fputs(text.c_str(), tap) < 0 || fflush(tap) != 0) {
+      tap_ok = false;
+      fprintf(stderr, "posixrt run: writing TAP to %s failed: %s; the run goes on without it\n",
+              opt.tap == "-" ? "standard output" : opt.tap.c_str(), strerror(errno));
+    }
+  };
+
+  // A closed pipe on our output must not kill us with tests still running;
+  // the children get their default dispositions back whatever we set here.
+  signal(SIGPIPE, SIG_IGN);
+  FILE* human = tap == stdout ? stderr : stdout;
+  Console console(human, console_style(human, opt.verbose), tree->ids.size() * opt.repeat);
   ExecSettings settings = exec_settings(opt);
 
   info.target = tree->target.name;
@@ -118,18 +209,12 @@ int run_command(const Options& opt) {
   auto wall_start = std::chrono::steady_clock::now();
 
   std::size_t tap_number = 0;
-  if (opt.tap) {
-    fputs(tap_header(tree->ids.size() * opt.repeat).c_str(), stdout);
-    fflush(stdout);
-  }
+  put_tap(tap_header(tree->ids.size() * opt.repeat));
   ExecHooks hooks;
   hooks.started = [&](std::size_t, const Job& job) { console.started(job.id); };
   hooks.finished = [&](std::size_t, Record r) {
     console.finished(r);
-    if (opt.tap) {
-      fputs(tap_point(++tap_number, r).c_str(), stdout);
-      fflush(stdout);
-    }
+    if (tap) put_tap(tap_point(++tap_number, r));
     records.push_back(std::move(r));
   };
   int interrupt = execute(trees, settings, hooks);
@@ -139,7 +224,11 @@ int run_command(const Options& opt) {
   ResourceUsage usage = own_resource_usage();
   info.runner_cpu_seconds = usage.cpu_seconds;
   info.runner_peak_kib = usage.peak_kib;
-  if (opt.tap && interrupt) fputs(tap_bail_out(info).c_str(), stdout);
+  if (interrupt) put_tap(tap_bail_out(info));
+  if (tap && tap != stdout && fclose(tap) != 0 && tap_ok) {
+    tap_ok = false;
+    fprintf(stderr, "posixrt run: writing TAP to %s failed: %s\n", opt.tap.c_str(), strerror(errno));
+  }
 
   std::sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
     return a.id != b.id ? a.id < b.id : a.run < b.run;
@@ -150,7 +239,7 @@ int run_command(const Options& opt) {
 
   ResultsTail tail = results_tail(opt, baseline ? &*baseline : nullptr, records);
   console.print(summary_text(info, records) + tail.lines);
-  return command_exit_status(interrupt, written, tail.against);
+  return command_exit_status(interrupt, written && tap_ok, tail.against);
 }
 
 }  // namespace posixrt

@@ -3,7 +3,7 @@
 #include <stdio.h>
 
 #include "tree.h"
-#include "selection.h"
+#include "test_choice.h"
 
 namespace posixrt {
 
@@ -25,7 +25,7 @@ Expected<LoadedTree> load_tree(const std::string& dir, const TreeRequest& req) {
     fprintf(stderr, "posixrt: %scatalogue: %s\n", named.c_str(), e.c_str());
   if (opened->programs.empty())
     return fail(prefix + "no test programs in " + target.suite_dir + " (is the tree built?)");
-  auto ids = select_tests(opened->programs, req.selectors);
+  auto ids = choose_tests(tree.catalogue, opened->programs, req.selectors, req.excludes);
   if (!ids) return fail(prefix + named + ids.error());
   tree.known = std::move(opened->programs);
   tree.ids = std::move(*ids);
