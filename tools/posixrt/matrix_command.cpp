@@ -2,6 +2,7 @@
 // report with the targets across; or the reports of an earlier matrix.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "atomic_file.h"
 #include "commands.h"
+#include "console.h"
 #include "exec_settings.h"
 #include "execute.h"
 #include "command_status.h"
@@ -156,7 +158,11 @@ int matrix_command(const Options& opt) {
 
   std::size_t total = 0, done = 0;
   for (const auto& t : trees) total += t.ids.size();
-  bool terminal = isatty(STDOUT_FILENO) == 1;
+  // The counter rewrites its line only where a terminal can; a serial
+  // console or TERM=dumb gets a plain line every tenth of the runs.
+  const Progress progress = console_style(stdout, false).progress;
+  const bool terminal = progress == Progress::Live;
+  std::size_t next_line = std::max<std::size_t>(total / 10, 1);
   std::vector<std::vector<Record>> records(trees.size());
   auto start = std::chrono::steady_clock::now();
   auto since_start = [&] {
@@ -169,6 +175,10 @@ int matrix_command(const Options& opt) {
     ++done;
     if (terminal) {
       printf("\r%zu of %zu runs done", done, total);
+      fflush(stdout);
+    } else if (progress == Progress::Periodic && (done >= next_line || done == total)) {
+      while (next_line <= done) next_line += std::max<std::size_t>(total / 10, 1);
+      printf("progress: %zu of %zu runs done\n", done, total);
       fflush(stdout);
     }
   };
