@@ -283,8 +283,14 @@ Expected<Options> parse_command_line(const std::vector<std::string>& args) {
     } else if (name == "--emulator" && is_run) {
       err = text(&o.emulator);
     } else if (name == "--tap" && only_run) {
-      // Once a flag for standard output: a bare --tap at the end says what it takes now.
-      err = text(&o.tap);
+      // Once a flag for standard output: "--tap" followed by another option
+      // or by nothing says what it takes now, rather than take that option
+      // as a file name.
+      if (!has_value && i + 1 < args.size() && args[i + 1].size() > 1 && args[i + 1][0] == '-')
+        err = fail("option --tap needs a value: a file, or - for standard output (got '" +
+                   args[i + 1] + "')");
+      else
+        err = text(&o.tap);
       if (!err && err.error() == "option --tap needs a value")
         err = fail("option --tap needs a value: a file, or - for standard output");
     } else if (name == "--rerun" && only_run) {

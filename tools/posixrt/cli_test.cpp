@@ -146,6 +146,7 @@ TEST(CommandLine, BadInputIsNamedWithWhatIsAccepted) {
       {{"run", "--dry-run", "--dry-run"}, "posixrt run: option --dry-run given twice"},
       {{"matrix", "--from", "a", "--from", "b"}, "posixrt matrix: option --from given twice"},
       {{"run", "--tap"}, "posixrt run: option --tap needs a value: a file, or - for standard output"},
+      {{"run", "--tap", "--json", "x"}, "posixrt run: option --tap needs a value: a file, or - for standard output (got '--json')"},
       {{"run", "--exclude"}, "posixrt run: option --exclude needs a value"},
       {{"compare", "--exclude", "x", "a", "b"}, "posixrt compare: unknown option '--exclude'"},
       {{"matrix", "--rerun", "r.json"}, "posixrt matrix: unknown option '--rerun'"},
