@@ -29,6 +29,7 @@ ExternalProject_Add(posixrt_static_runner
   CMAKE_ARGS
     -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/runner.cmake
     -DPOSIXRT_TARGET=${POSIXRT_TARGET}
+    -DPOSIXRT_VERSION=${PROJECT_VERSION}
     -DCMAKE_BUILD_TYPE=Release
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target posixrt
   BUILD_ALWAYS ON

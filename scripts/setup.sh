@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 packages=""
 for target in "$@"; do
     case "$target" in
-        tools) packages="$packages cmake ninja-build g++ binutils googletest libgtest-dev python3 zlib1g-dev" ;;
+        tools) packages="$packages cmake ninja-build g++ binutils googletest libgtest-dev python3 python3-jsonschema zlib1g-dev libyaml-dev" ;;
         report) packages="$packages chromium python3" ;;
         *)
             if ! row=$(target_column "$target" packages); then

@@ -79,7 +79,11 @@ Expected<GuestRequest> guest_request(const Options& opt, const GuestMachine& mac
                      std::to_string(opt.start_burst), "--timeout", number(opt.timeout),
                      "--timeout-multiplier", number(opt.timeout_multiplier), "--output-cap",
                      std::to_string(opt.output_cap), "--repeat", std::to_string(opt.repeat)});
-  if (opt.tap) a.push_back("--tap");
+  if (opt.tap == "-") {
+    a.insert(a.end(), {"--tap", "-"});
+  } else if (!opt.tap.empty()) {
+    return fail("--tap " + opt.tap + ": a booted tree streams TAP to standard output only (--tap -)");
+  }
   if (!opt.record_durations) a.push_back("--no-record-durations");
   if (!opt.json.empty()) a.insert(a.end(), {"--json", "/out/" + kJson});
   if (!opt.junit.empty()) a.insert(a.end(), {"--junit", "/out/" + kJunit});

@@ -3,6 +3,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <time.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "json.h"
@@ -106,11 +110,61 @@ std::vector<std::string> inconsistent_tests(const std::vector<Record>& records) 
   return out;
 }
 
-Console::Console(FILE* out, bool terminal, std::size_t total)
-    : out_(out), terminal_(terminal), total_(total) {}
+Progress progress_mode(bool is_tty, const char* term, const std::string& tty_name) {
+  if (!is_tty) return Progress::None;
+  if (!term || !*term || strcmp(term, "dumb") == 0) return Progress::Periodic;
+  // A serial line is slow and often logged: a rewritten line becomes
+  // hundreds of lines there.
+  static const char* const serial[] = {"/dev/ttyS",   "/dev/ttyAMA", "/dev/ttyUSB", "/dev/ttyACM",
+                                       "/dev/ttymxc", "/dev/ttyO",   "/dev/hvc",    "/dev/console",
+                                       "/dev/ttysclp", "/dev/ttyPS"};
+  for (const char* prefix : serial)
+    if (tty_name.rfind(prefix, 0) == 0) return Progress::Periodic;
+  return Progress::Live;
+}
+
+bool colour_wanted(bool is_tty, const char* no_color, const char* term) {
+  if (!is_tty || (no_color && *no_color)) return false;
+  return term && *term && strcmp(term, "dumb") != 0;
+}
+
+std::string coloured(const std::string& text, Verdict v) {
+  const char* code;
+  switch (v) {
+    case Verdict::Pass: code = "32"; break;         // green
+    case Verdict::Fail: code = "1;31"; break;       // bold red
+    case Verdict::Unresolved: code = "1;35"; break; // bold magenta
+    case Verdict::Unsupported: code = "33"; break;  // yellow
+    default: code = "1;31"; break;                  // not run, missing: red as failures
+  }
+  std::string name = verdict_name(v);
+  if (text.rfind(name, 0) != 0) return text;
+  return std::string("\033[") + code + "m" + name + "\033[0m" + text.substr(name.size());
+}
+
+ConsoleStyle console_style(FILE* out, bool verbose) {
+  ConsoleStyle style;
+  bool tty = isatty(fileno(out)) == 1;
+  const char* name = tty ? ttyname(fileno(out)) : nullptr;
+  style.progress = progress_mode(tty, getenv("TERM"), name ? name : "");
+  style.colour = colour_wanted(tty, getenv("NO_COLOR"), getenv("TERM"));
+  style.verbose = verbose;
+  return style;
+}
+
+static double monotonic_seconds() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+Console::Console(FILE* out, ConsoleStyle style, std::size_t total)
+    : out_(out), style_(style), total_(total), last_line_(monotonic_seconds()) {
+  next_step_ = std::max<std::size_t>(total_ / 10, 1);
+}
 
 void Console::print(const std::string& text) {
-  if (terminal_ && status_shown_) fputs("\r\033[K", out_);
+  if (style_.progress == Progress::Live && status_shown_) fputs("\r\033[K", out_);
   status_shown_ = false;
   fputs(text.c_str(), out_);
   fflush(out_);
@@ -125,13 +179,30 @@ void Console::finished(const Record& r) {
   auto it = running_.find(r.id);
   if (it != running_.end()) running_.erase(it);
   ++done_;
-  if (r.verdict != Verdict::Pass || !r.leaks.empty() || !r.escapees.empty())
-    print(problem_entry(r));
+  std::string line;
+  if (r.verdict != Verdict::Pass || !r.leaks.empty() || !r.escapees.empty()) {
+    line = problem_entry(r);
+  } else if (style_.verbose) {
+    char secs[32];
+    snprintf(secs, sizeof secs, " (%.2f s)", r.seconds);
+    line = "PASS " + r.id + (r.run > 1 ? " (run " + std::to_string(r.run) + ")" : "") + secs + "\n";
+  }
+  if (!line.empty()) print(style_.colour ? coloured(line, r.verdict) : line);
+  if (style_.progress == Progress::Periodic) periodic();
   redraw();
 }
 
+void Console::periodic() {
+  double now = monotonic_seconds();
+  if (done_ < next_step_ && now - last_line_ < style_.every_seconds && done_ != total_) return;
+  while (next_step_ <= done_) next_step_ += std::max<std::size_t>(total_ / 10, 1);
+  last_line_ = now;
+  print("progress: " + std::to_string(done_) + " of " + std::to_string(total_) + " done, " +
+        std::to_string(running_.size()) + " running\n");
+}
+
 void Console::redraw() {
-  if (!terminal_) return;
+  if (style_.progress != Progress::Live) return;
   std::size_t width = 100;
   winsize ws;
   if (ioctl(fileno(out_), TIOCGWINSZ, &ws) == 0 && ws.ws_col > 20) width = ws.ws_col - 1;

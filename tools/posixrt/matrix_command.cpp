@@ -2,6 +2,7 @@
 // report with the targets across; or the reports of an earlier matrix.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <limits>
@@ -11,6 +12,7 @@
 #include "atomic_file.h"
 #include "checked_write.h"
 #include "commands.h"
+#include "console.h"
 #include "exec_settings.h"
 #include "execute.h"
 #include "command_status.h"
@@ -23,6 +25,7 @@
 #include "report_html.h"
 #include "report_markdown.h"
 #include "report_matrix_json.h"
+#include "run_plan.h"
 #include "sibling_trees.h"
 #include "tree_load.h"
 #ifdef POSIXRT_BOOTS_GUESTS
@@ -94,7 +97,7 @@ Expected<int> run_booted(const Options& opt, const std::string& dir, const Guest
   guest.tree = dir;
   guest.json = "report.json";  // any name: what comes back is the guest's /out/report.json
   guest.junit = guest.log_dir = guest.baseline = "";
-  guest.tap = false;
+  guest.tap.clear();
   Expected<GuestRun> run = boot_tree(guest, machine);
   if (!run) return fail(dir + ": " + run.error());
   if (run->interrupted) return run->interrupted;
@@ -165,6 +168,7 @@ int matrix_command(const Options& opt) {
   request.emulator = opt.emulator;
   request.probe = true;
   request.selectors = opt.operands;
+  request.excludes = opt.excludes;
   for (const auto& dir : dirs) {
     request.accept = [&](const Target& target) -> Status {
       if (names.insert(target.name).second) return {};
@@ -218,11 +222,19 @@ int matrix_command(const Options& opt) {
     targets.push_back(mt);
   }
 
+  if (opt.dry_run) {
+    fputs(plan_text(planned_jobs(trees, 1), true).c_str(), stdout);
+    return 0;
+  }
   ExecSettings settings = exec_settings(opt);
 
   std::size_t total = 0, done = 0;
   for (const auto& t : trees) total += t.ids.size();
-  bool terminal = isatty(STDOUT_FILENO) == 1;
+  // The counter rewrites its line only where a terminal can; a serial
+  // console or TERM=dumb gets a plain line every tenth of the runs.
+  const Progress progress = console_style(stdout, false).progress;
+  const bool terminal = progress == Progress::Live;
+  std::size_t next_line = std::max<std::size_t>(total / 10, 1);
   std::vector<std::vector<Record>> records(trees.size());
   auto start = std::chrono::steady_clock::now();
   auto since_start = [&] {
@@ -235,6 +247,10 @@ int matrix_command(const Options& opt) {
     ++done;
     if (terminal) {
       printf("\r%zu of %zu runs done", done, total);
+      fflush(stdout);
+    } else if (progress == Progress::Periodic && (done >= next_line || done == total)) {
+      while (next_line <= done) next_line += std::max<std::size_t>(total / 10, 1);
+      printf("progress: %zu of %zu runs done\n", done, total);
       fflush(stdout);
     }
   };

@@ -4,7 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <set>
 
 #include "atomic_file.h"
 #include "baseline.h"
@@ -13,6 +17,7 @@
 #include "console.h"
 #include "exec_settings.h"
 #include "execute.h"
+#include "files.h"
 #include "command_status.h"
 #include "host_facts.h"
 #include "outputs.h"
@@ -22,6 +27,8 @@
 #include "report_log_dir.h"
 #include "report_tap.h"
 #include "resource_usage.h"
+#include "run_plan.h"
+#include "selection.h"
 #include "schedule.h"
 #include "tree_load.h"
 #ifdef POSIXRT_BOOTS_GUESTS
@@ -62,6 +69,46 @@ ResultsTail results_tail(const Options& opt, const Baseline* baseline,
   return t;
 }
 
+// The tests of an earlier report to run again, of those the operands select.
+Expected<std::vector<std::string>> rerun_selection(const std::string& path, const LoadedTree& tree) {
+  Expected<std::string> text = read_file(path);
+  if (!text) return fail(text.error());
+  Expected<std::vector<std::string>> again = tests_to_rerun(*text, tree.target.name);
+  if (!again) return again;
+  std::set<std::string> known(tree.known.begin(), tree.known.end());
+  std::vector<std::string> kept;
+  for (const auto& id : *again) {
+    if (!known.count(id)) return fail("names " + id + ", which is not in this tree");
+    if (std::binary_search(tree.ids.begin(), tree.ids.end(), id)) kept.push_back(id);
+  }
+  return kept;
+}
+
+// --tap once was a flag, so "--tap sigaction" in an old script now names a
+// file: refuse a new file whose name selects tests rather than write it.
+// TAP is written through, never put in place of what is there, so it must
+// not be a report of this run or a directory.
+Status check_tap_destination(const Options& opt, const LoadedTree& tree) {
+  if (opt.tap.empty() || opt.tap == "-") return {};
+  std::error_code ec;
+  namespace fs = std::filesystem;
+  fs::file_status st = fs::status(opt.tap, ec);
+  if (fs::is_directory(st))
+    return fail("--tap " + opt.tap + " is a directory; accepted: a file, or - for standard output");
+  if (!fs::exists(st)) {
+    for (const auto& id : tree.known)
+      if (selector_matches(opt.tap, id))
+        return fail("--tap takes a file and '" + opt.tap +
+                    "' names tests; for TAP on standard output write --tap - " + opt.tap);
+  }
+  for (const std::string* other : {&opt.json, &opt.junit, &opt.log_dir, &opt.baseline}) {
+    if (other->empty()) continue;
+    if (fs::weakly_canonical(*other, ec) == fs::weakly_canonical(opt.tap, ec))
+      return fail("--tap " + opt.tap + " is also another file of this run; give each its own");
+  }
+  return {};
+}
+
 }  // namespace
 
 int run_command(const Options& opt) {
@@ -77,11 +124,29 @@ int run_command(const Options& opt) {
   TreeRequest request;
   request.command = "run";
   request.emulator = opt.emulator;
-  request.probe = true;
+  // A dry run starts nothing, not even the probe.
+  request.probe = !opt.dry_run;
   request.selectors = opt.operands;
+  request.excludes = opt.excludes;
   Expected<LoadedTree> tree = load_tree(opt.tree, request);
   if (!tree) {
     fprintf(stderr, "%s\n", tree.error().c_str());
+    return 2;
+  }
+  if (!opt.rerun.empty()) {
+    Expected<std::vector<std::string>> again = rerun_selection(opt.rerun, *tree);
+    if (!again) {
+      fprintf(stderr, "posixrt run: --rerun %s: %s\n", opt.rerun.c_str(), again.error().c_str());
+      return 2;
+    }
+    if (again->empty()) {
+      printf("nothing to re-run: no test selected was other than PASS in %s\n", opt.rerun.c_str());
+      return 0;
+    }
+    tree->ids = std::move(*again);
+  }
+  if (Status tap = check_tap_destination(opt, *tree); !tap) {
+    fprintf(stderr, "posixrt run: %s\n", tap.error().c_str());
     return 2;
   }
   std::optional<Baseline> baseline;
@@ -116,6 +181,7 @@ int run_command(const Options& opt) {
   std::string durations_path = opt.tree + "/posixrt-durations.tsv";
   const std::vector<Input> inputs = {
       {"--baseline", opt.baseline},
+      {"--rerun", opt.rerun},
       {"the catalogue", tree->target.suite_dir + "/catalogue.tsv"},
       {"the durations file", durations_path}};
   if (Status usable = check_outputs("run", outputs, inputs); !usable) {
@@ -123,17 +189,53 @@ int run_command(const Options& opt) {
     return 2;
   }
 
-  // A closed pipe on our output must not kill us with tests still running;
-  // the children get their default dispositions back whatever we set here.
-  signal(SIGPIPE, SIG_IGN);
-  FILE* human = opt.tap || opt.lava ? stderr : stdout;
-  // Under LAVA the console is a terminal, whose status line would break signals.
-  Console console(human, !opt.lava && isatty(fileno(human)) == 1, tree->ids.size() * opt.repeat);
   std::vector<ExecTree> trees(1);
   trees[0].target = tree->target;
   trees[0].catalogue = tree->catalogue;
   trees[0].ids = tree->ids;
   trees[0].durations = read_durations(durations_path);
+  if (opt.dry_run) {
+    fputs(plan_text(planned_jobs(trees, opt.repeat), false).c_str(), stdout);
+    return 0;
+  }
+
+  // TAP goes where it was asked for as results come in, LAVA's signals to
+  // standard output; opened before any test runs so that a destination that
+  // cannot be written stops nothing.
+  FILE* stream = nullptr;
+  const char* stream_option = opt.lava ? "--lava" : "--tap";
+  if (opt.lava || opt.tap == "-") {
+    stream = stdout;
+  } else if (!opt.tap.empty()) {
+    stream = fopen(opt.tap.c_str(), "we");
+    if (!stream) {
+      fprintf(stderr, "posixrt run: --tap %s: %s\n", opt.tap.c_str(), strerror(errno));
+      return 2;
+    }
+  }
+  // A stream that cannot be written ends the run: its reader would see it cut
+  // short. While tests run, SIGTERM stops them the way an interrupt does.
+  Status streamed;
+  bool running = false;
+  auto put = [&](const std::string& text) {
+    if (!stream || !streamed) return;
+    streamed = write_all(stream, text);
+    if (!streamed && running) raise(SIGTERM);
+  };
+  auto stream_failed = [&] {
+    fprintf(stderr, "posixrt run: %s: %s\n", stream_option, streamed.error().c_str());
+    if (stream && stream != stdout) fclose(stream);
+    return 2;
+  };
+
+  // A closed pipe on our output must not kill us with tests still running;
+  // the children get their default dispositions back whatever we set here.
+  signal(SIGPIPE, SIG_IGN);
+  FILE* human = stream == stdout ? stderr : stdout;
+  ConsoleStyle style = console_style(human, opt.verbose);
+  // Under LAVA the console is a terminal whose status line would break signals.
+  if (opt.lava) style.progress = Progress::None;
+  Console console(human, style, tree->ids.size() * opt.repeat);
   ExecSettings settings = exec_settings(opt);
 
   info.target = tree->target.name;
@@ -145,28 +247,13 @@ int run_command(const Options& opt) {
   auto wall_start = std::chrono::steady_clock::now();
 
   std::size_t tap_number = 0;
-  // A TAP or LAVA stream that cannot be written ends the run: its reader
-  // would see a stream cut short. While tests run, SIGTERM stops them the way an
-  // interrupt does.
-  Status tap_written;
-  bool running = false;
-  auto tap = [&](const std::string& text) {
-    if (!tap_written) return;
-    tap_written = write_all(stdout, text);
-    if (!tap_written && running) raise(SIGTERM);
-  };
-  auto tap_failed = [&] {
-    fprintf(stderr, "posixrt run: %s: %s\n", opt.lava ? "--lava" : "--tap",
-            tap_written.error().c_str());
-    return 2;
-  };
-  if (opt.tap) tap(tap_header(tree->ids.size() * opt.repeat));
-  if (opt.lava) tap(lava_header(info));
-  if (!tap_written) return tap_failed();
+  if (!opt.tap.empty()) put(tap_header(tree->ids.size() * opt.repeat));
+  if (opt.lava) put(lava_header(info));
+  if (!streamed) return stream_failed();
   ExecHooks hooks;
   hooks.started = [&](std::size_t, const Job& job) { console.started(job.id); };
   hooks.finished = [&](std::size_t, Record r) {
-    if (opt.tap) {
+    if (!opt.tap.empty()) {
       std::optional<Verdict> expected;
       std::string why;
       if (baseline) {
@@ -174,11 +261,11 @@ int run_command(const Options& opt) {
         auto it = baseline->reasons.find(r.id);
         if (it != baseline->reasons.end()) why = it->second;
       }
-      tap(tap_point(++tap_number, r, expected, why));
+      put(tap_point(++tap_number, r, expected, why));
     }
-    if (opt.lava) tap(lava_case(r));
-    // After a failed TAP write the one thing to say is that.
-    if (tap_written) console.finished(r);
+    if (opt.lava) put(lava_case(r));
+    // After a failed write to the stream the one thing to say is that.
+    if (streamed) console.finished(r);
     records.push_back(std::move(r));
   };
   running = true;
@@ -190,8 +277,12 @@ int run_command(const Options& opt) {
   ResourceUsage usage = own_resource_usage();
   info.runner_cpu_seconds = usage.cpu_seconds;
   info.runner_peak_kib = usage.peak_kib;
-  if (opt.tap && interrupt) tap(tap_bail_out(info));
-  if (!tap_written) return tap_failed();
+  if (!opt.tap.empty() && interrupt) put(tap_bail_out(info));
+  if (!streamed) return stream_failed();
+  if (stream && stream != stdout && fclose(stream) != 0) {
+    fprintf(stderr, "posixrt run: --tap %s: %s\n", opt.tap.c_str(), strerror(errno));
+    return 2;
+  }
 
   std::sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
     return a.id != b.id ? a.id < b.id : a.run < b.run;
@@ -203,8 +294,8 @@ int run_command(const Options& opt) {
   ResultsTail tail = results_tail(opt, baseline ? &*baseline : nullptr, records);
   console.print(summary_text(info, records) + tail.lines);
   if (opt.lava && baseline) {
-    tap(lava_baseline_case(info, differences(*baseline, records).size()));
-    if (!tap_written) return tap_failed();
+    put(lava_baseline_case(info, differences(*baseline, records).size()));
+    if (!streamed) return stream_failed();
   }
   return command_exit_status(interrupt, written, tail.against);
 }

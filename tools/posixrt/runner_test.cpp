@@ -340,7 +340,7 @@ TEST(Runner, InterruptedRunKillsEverythingAndWritesAPartialReport) {
     SpawnRequest req;
     req.env = environment_with("TMPDIR=" + tmp);
     req.argv = {POSIXRT_BINARY, "run", "--tree", kTree, "--no-record-durations", "-j", "1",
-                "--timeout", "30", "--json", json, "--junit", junit, "--tap",
+                "--timeout", "30", "--json", json, "--junit", junit, "--tap", "-",
                 "fake/6-1", "fake/1-1", "fake/2-1"};
     sup.start(req);
     std::vector<Supervisor::Finished> done;
@@ -740,7 +740,7 @@ TEST(Runner, MatrixRunsTreesSideBySideAndHoldsEachToItsBaseline) {
 }
 
 TEST(Runner, TapRepeatListAndCatalogueCheck) {
-  RunResult tap = posixrt({"run", "--tree", kTree, "--no-record-durations", "--tap", "--repeat",
+  RunResult tap = posixrt({"run", "--tree", kTree, "--no-record-durations", "--tap", "-", "--repeat",
                            "2", "fake/1-1", "fake/2-1", "fake/4-1"});
   EXPECT_EQ(tap.exit_status, 1);
   EXPECT_EQ(check_tap14(tap.out), "") << tap.out;

@@ -6,6 +6,7 @@
 #include "probe.h"
 #include "selection.h"
 #include "tree.h"
+#include "test_choice.h"
 
 namespace posixrt {
 
@@ -49,7 +50,7 @@ Expected<LoadedTree> load_tree(const std::string& dir, const TreeRequest& req) {
     fprintf(stderr, "posixrt: %s%zu program(s) in %s have no catalogue line and are not run: %s\n",
             named.c_str(), stray.size(), target.suite_dir.c_str(), list.c_str());
   }
-  auto ids = select_tests(tree.known, req.selectors);
+  auto ids = choose_tests(tree.catalogue, tree.known, req.selectors, req.excludes);
   if (!ids) return fail(prefix + named + ids.error());
   tree.ids = std::move(*ids);
   if (req.probe) {

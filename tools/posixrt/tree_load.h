@@ -27,6 +27,7 @@ struct TreeRequest {
   bool name_target = false;            // with several trees, say which one a complaint is about
   std::string emulator;                // non-empty: replaces the tree's own
   std::vector<std::string> selectors;  // none selects every program
+  std::vector<std::string> excludes;   // globs of tests left out
   // Asked about the target before anything else of the tree is read: fails
   // with why it cannot be used (one line, without the "posixrt COMMAND: " prefix).
   std::function<Status(const Target&)> accept;
