@@ -61,7 +61,7 @@ TEST(GuestRequest, PassesTheOptionsAndSendsTheBaselineAndDurations) {
   o.timeout = 2.5;
   o.timeout_multiplier = 4;
   o.repeat = 2;
-  o.tap = true;
+  o.tap = "-";
   o.json = "r.json";
   o.log_dir = "logs";
   o.baseline = "base/arm.baseline";
@@ -76,7 +76,7 @@ TEST(GuestRequest, PassesTheOptionsAndSendsTheBaselineAndDurations) {
                          "3",         "--mqueue-jobs", "2",          "--start-burst",
                          "8",         "--timeout",     "2.5",        "--timeout-multiplier",
                          "4",         "--output-cap",  "1048576",    "--repeat",
-                         "2",         "--tap",         "--json",     "/out/report.json",
+                         "2",         "--tap",         "-",          "--json",     "/out/report.json",
                          "--log-dir", "/out/logs/",    "--baseline", "base/arm.baseline",
                          "--",        "sigaction",     "-"}));
   EXPECT_EQ(r->cwd, s.dir + "/work");
