@@ -18,6 +18,7 @@
 #include "matrix_summary.h"
 #include "outputs.h"
 #include "report_html.h"
+#include "report_validate.h"
 #include "report_markdown.h"
 #include "report_matrix_json.h"
 #include "sibling_trees.h"
@@ -59,10 +60,10 @@ int finish(const std::vector<Output>& outputs, const Matrix& m) {
 }
 
 int from_file(const Options& opt, const std::vector<Output>& outputs, Matrix& m) {
-  // A matrix is as large as its runs' output cap makes it: no limit here.
-  Expected<std::string> text = read_file(opt.from, std::numeric_limits<std::size_t>::max());
+  // Possibly from another machine: read within bounds and validated first.
+  Expected<std::string> text = read_report(opt.from, ReportKind::matrix);
   if (!text) {
-    fprintf(stderr, "posixrt matrix: %s: cannot be read\n", opt.from.c_str());
+    fprintf(stderr, "posixrt matrix: %s\n", text.error().c_str());
     return 2;
   }
   Expected<Matrix> parsed = parse_matrix_json(*text);

@@ -1,0 +1,236 @@
+#include "report_validate.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "files.h"
+#include "programs.h"
+
+namespace posixrt {
+
+namespace {
+
+// Each check names the member by its path in the document.
+struct Checker {
+  std::string error;
+
+  bool bad(const std::string& where, const std::string& why) {
+    if (error.empty()) error = where + ": " + why;
+    return false;
+  }
+
+  const JsonValue* member(const JsonValue& object, const std::string& where,
+                          const std::string& key) {
+    const JsonValue* v = object.get(key);
+    if (!v) bad(where.empty() ? key : where, "no member \"" + key + "\"");
+    return v;
+  }
+
+  static std::string at(const std::string& where, const std::string& key) {
+    return where.empty() ? key : where + "." + key;
+  }
+
+  bool string(const JsonValue& object, const std::string& where, const std::string& key,
+              std::size_t max_bytes, bool nullable = false) {
+    const JsonValue* v = member(object, where, key);
+    if (!v) return false;
+    if (nullable && v->kind == JsonValue::Null) return true;
+    if (v->kind != JsonValue::String)
+      return bad(at(where, key), nullable ? "not a string or null" : "not a string");
+    if (v->string.size() > max_bytes)
+      return bad(at(where, key), "longer than the limit of " + std::to_string(max_bytes) + " bytes");
+    return true;
+  }
+
+  // A number within [low, high]; integral if asked.
+  bool number(const JsonValue& object, const std::string& where, const std::string& key,
+              double low, double high, bool integral, bool nullable = false) {
+    const JsonValue* v = member(object, where, key);
+    if (!v) return false;
+    if (nullable && v->kind == JsonValue::Null) return true;
+    if (v->kind != JsonValue::Number)
+      return bad(at(where, key), nullable ? "not a number or null" : "not a number");
+    if (!(v->number >= low && v->number <= high) ||
+        (integral && std::floor(v->number) != v->number))
+      return bad(at(where, key), std::string(integral ? "not an integer" : "not a number") +
+                                     " from " + std::to_string(static_cast<long long>(low)) +
+                                     " to " + std::to_string(static_cast<long long>(high)));
+    return true;
+  }
+
+  bool boolean(const JsonValue& object, const std::string& where, const std::string& key) {
+    const JsonValue* v = member(object, where, key);
+    if (!v) return false;
+    if (v->kind != JsonValue::Bool) return bad(at(where, key), "not true or false");
+    return true;
+  }
+
+  bool verdict(const JsonValue& object, const std::string& where, const std::string& key,
+               bool nullable) {
+    if (!string(object, where, key, 16, nullable)) return false;
+    const JsonValue& v = *object.get(key);
+    if (v.kind == JsonValue::Null) return true;
+    for (const char* name : {"PASS", "FAIL", "UNRESOLVED", "UNSUPPORTED", "NOTRUN"})
+      if (v.string == name) return true;
+    return bad(at(where, key), "'" + v.string +
+                                   "' is not a verdict (PASS, FAIL, UNRESOLVED, UNSUPPORTED, "
+                                   "NOTRUN)");
+  }
+
+  const JsonValue* array(const JsonValue& object, const std::string& where,
+                         const std::string& key, std::size_t max_size) {
+    const JsonValue* v = member(object, where, key);
+    if (!v) return nullptr;
+    if (v->kind != JsonValue::Array) return bad(at(where, key), "not an array"), nullptr;
+    if (v->array.size() > max_size)
+      return bad(at(where, key), "more than the limit of " + std::to_string(max_size) +
+                                     " entries"), nullptr;
+    return v;
+  }
+
+  bool object(const JsonValue& v, const std::string& where) {
+    return v.kind == JsonValue::Object || bad(where, "not an object");
+  }
+
+  bool test_id(const JsonValue& object, const std::string& where, const std::string& key) {
+    if (!string(object, where, key, kReportNameBytes)) return false;
+    const std::string& id = object.get(key)->string;
+    return is_test_id(id) || bad(at(where, key), "'" + id + "' is not a test id");
+  }
+
+  // How one test went, as record_outcome_json writes it.
+  bool outcome(const JsonValue& r, const std::string& where, bool with_pid) {
+    constexpr double kIntMax = 2147483647;
+    bool ok = verdict(r, where, "verdict", false) &&
+              number(r, where, "exit_status", 0, 255, true, true) &&
+              string(r, where, "signal", kReportNameBytes, true) &&
+              number(r, where, "signal_number", 1, 1024, true, true) &&
+              string(r, where, "reason", kReportOutputBytes) &&
+              number(r, where, "seconds", 0, 1e9, false) &&
+              (!with_pid || number(r, where, "pid", 1, kIntMax, true, true)) &&
+              string(r, where, "stdout", kReportOutputBytes) &&
+              boolean(r, where, "stdout_truncated") &&
+              string(r, where, "stderr", kReportOutputBytes) &&
+              boolean(r, where, "stderr_truncated");
+    if (!ok) return false;
+    const JsonValue* leaks = array(r, where, "leaks", kReportLeaks);
+    if (!leaks) return false;
+    for (std::size_t k = 0; k < leaks->array.size(); ++k) {
+      const JsonValue& q = leaks->array[k];
+      std::string here = at(where, "leaks[" + std::to_string(k) + "]");
+      if (q.kind != JsonValue::String) return bad(here, "not a string");
+      if (q.string.size() > kReportNameBytes)
+        return bad(here, "longer than the limit of " + std::to_string(kReportNameBytes) +
+                             " bytes");
+    }
+    return true;
+  }
+
+  bool format(const JsonValue& doc, const char* expected) {
+    if (!object(doc, "the document")) return false;
+    if (!string(doc, "", "format", kReportNameBytes)) return false;
+    if (doc.text("format") != expected)
+      return bad("format", "'" + doc.text("format") + "', not '" + expected + "'");
+    return true;
+  }
+
+  bool run(const JsonValue& doc) {
+    constexpr double kSizeMax = 9007199254740992.0;  // integers a double holds exactly
+    if (!format(doc, "posixrt-run-1")) return false;
+    bool ok = string(doc, "", "target", kReportNameBytes) &&
+              string(doc, "", "libc", kReportNameBytes) &&
+              string(doc, "", "host", kReportNameBytes) &&
+              string(doc, "", "started", kReportNameBytes) &&
+              number(doc, "", "seconds", 0, 1e9, false) &&
+              string(doc, "", "interrupted", kReportNameBytes, true) &&
+              number(doc, "", "output_cap", 0, kSizeMax, true) &&
+              number(doc, "", "runner_cpu_seconds", 0, 1e9, false) &&
+              number(doc, "", "runner_peak_kib", 0, kSizeMax, true);
+    if (!ok) return false;
+    const JsonValue* records = array(doc, "", "records", kReportRecords);
+    if (!records) return false;
+    for (std::size_t k = 0; k < records->array.size(); ++k) {
+      const JsonValue& r = records->array[k];
+      std::string where = "records[" + std::to_string(k) + "]";
+      ok = object(r, where) && test_id(r, where, "id") &&
+           number(r, where, "run", 1, 2147483647, true) &&
+           string(r, where, "interface", kReportNameBytes) &&
+           string(r, where, "subsystem", kReportNameBytes) &&
+           string(r, where, "assertion", kReportNameBytes) && outcome(r, where, true);
+      if (!ok) return false;
+    }
+    return true;
+  }
+
+  bool matrix(const JsonValue& doc) {
+    if (!format(doc, "posixrt-matrix-1")) return false;
+    bool ok = string(doc, "", "host", kReportNameBytes) &&
+              string(doc, "", "started", kReportNameBytes) &&
+              number(doc, "", "seconds", 0, 1e9, false) &&
+              string(doc, "", "interrupted", kReportNameBytes, true);
+    if (!ok) return false;
+    const JsonValue* targets = array(doc, "", "targets", kReportTargets);
+    if (!targets) return false;
+    for (std::size_t t = 0; t < targets->array.size(); ++t) {
+      const JsonValue& x = targets->array[t];
+      std::string where = "targets[" + std::to_string(t) + "]";
+      ok = object(x, where);
+      for (const char* key : {"name", "libc", "emulator", "tree", "baseline"})
+        ok = ok && string(x, where, key, kReportNameBytes);
+      if (!(ok && number(x, where, "seconds", 0, 1e9, false))) return false;
+    }
+    const JsonValue* tests = array(doc, "", "tests", kReportRecords);
+    if (!tests) return false;
+    for (std::size_t i = 0; i < tests->array.size(); ++i) {
+      const JsonValue& row = tests->array[i];
+      std::string where = "tests[" + std::to_string(i) + "]";
+      ok = object(row, where) && test_id(row, where, "id") &&
+           string(row, where, "interface", kReportNameBytes) &&
+           string(row, where, "subsystem", kReportNameBytes) &&
+           string(row, where, "assertion", kReportNameBytes);
+      if (!ok) return false;
+      const JsonValue* cells = array(row, where, "cells", kReportTargets);
+      if (!cells) return false;
+      if (cells->array.size() != targets->array.size())
+        return bad(at(where, "cells"), "needs one cell per target (" +
+                                           std::to_string(targets->array.size()) + ")");
+      for (std::size_t t = 0; t < cells->array.size(); ++t) {
+        const JsonValue& c = cells->array[t];
+        std::string here = at(where, "cells[" + std::to_string(t) + "]");
+        if (c.kind == JsonValue::Null) continue;
+        ok = object(c, here) && outcome(c, here, false) && verdict(c, here, "expected", true) &&
+             string(c, here, "expected_reason", kReportOutputBytes);
+        if (!ok) return false;
+      }
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+Status validate_report(const JsonValue& doc, ReportKind kind) {
+  Checker c;
+  bool ok = kind == ReportKind::run ? c.run(doc) : c.matrix(doc);
+  if (!ok) return fail(c.error);
+  return {};
+}
+
+Status validate_report_text(const std::string& text, ReportKind kind) {
+  Expected<JsonValue> doc = parse_json(text);
+  if (!doc) return fail("not JSON: " + doc.error());
+  return validate_report(*doc, kind);
+}
+
+Expected<std::string> read_report(const std::string& path, ReportKind kind) {
+  Expected<std::string> text = read_file(path, kReportFileBytes);
+  if (!text) return fail(text.error());
+  Status valid = validate_report_text(*text, kind);
+  if (!valid)
+    return fail(path + ": not a valid " +
+                std::string(kind == ReportKind::run ? "run report" : "matrix report") + ": " +
+                valid.error());
+  return text;
+}
+
+}  // namespace posixrt
