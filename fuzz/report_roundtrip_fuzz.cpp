@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   info.started = in.ConsumeRandomLengthString(32);
   info.seconds = in.ConsumeFloatingPointInRange(0.0, 1e6);
   info.interrupt_signal = in.ConsumeBool() ? in.ConsumeIntegralInRange(1, 64) : 0;
-  info.output_cap = in.ConsumeIntegralInRange<std::size_t>(0, 1u << 30);
+  info.output_cap = in.ConsumeIntegralInRange<std::size_t>(1, 1u << 30);
   std::vector<Record> records;
   static const char* const ids[] = {"sigaction/1-1", "sem_init/2-3", "pthread_once/1-1"};
   while (in.remaining_bytes() > 0 && records.size() < 8) {

@@ -4,7 +4,6 @@
 #include <initializer_list>
 
 #include "files.h"
-#include "programs.h"
 
 namespace posixrt {
 
@@ -65,16 +64,45 @@ struct Checker {
     return true;
   }
 
+  // expected: a verdict a baseline can hold (no NOTRUN or MISSING).
   bool verdict(const JsonValue& object, const std::string& where, const std::string& key,
-               bool nullable) {
-    if (!string(object, where, key, 16, nullable)) return false;
+               bool expected) {
+    if (!string(object, where, key, 16, expected)) return false;
     const JsonValue& v = *object.get(key);
     if (v.kind == JsonValue::Null) return true;
-    for (const char* name : {"PASS", "FAIL", "UNRESOLVED", "UNSUPPORTED", "NOTRUN"})
+    for (const char* name : {"PASS", "FAIL", "UNRESOLVED", "UNSUPPORTED", "NOTRUN", "MISSING"}) {
+      if (expected && (std::string(name) == "NOTRUN" || std::string(name) == "MISSING")) break;
       if (v.string == name) return true;
-    return bad(at(where, key), "'" + v.string +
-                                   "' is not a verdict (PASS, FAIL, UNRESOLVED, UNSUPPORTED, "
-                                   "NOTRUN)");
+    }
+    return bad(at(where, key), "'" + v.string + "' is not a verdict (PASS, FAIL, UNRESOLVED, " +
+                                   (expected ? "UNSUPPORTED)" : "UNSUPPORTED, NOTRUN, MISSING)"));
+  }
+
+  // A signal's name, SIGSEGV, or "signal N" for one without a name.
+  bool signal(const JsonValue& object, const std::string& where, const std::string& key) {
+    if (!string(object, where, key, 64, true)) return false;
+    const JsonValue& v = *object.get(key);
+    if (v.kind == JsonValue::Null) return true;
+    const std::string& name = v.string;
+    auto all_of = [&](std::size_t from, const char* chars) {
+      return name.size() > from && name.find_first_not_of(chars, from) == std::string::npos;
+    };
+    if ((name.rfind("SIG", 0) == 0 && all_of(3, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) ||
+        (name.rfind("signal ", 0) == 0 && all_of(7, "0123456789")))
+      return true;
+    return bad(at(where, key), "'" + name + "' is not a signal (SIGNAME or 'signal N')");
+  }
+
+  // No member beyond those the format has.
+  bool only(const JsonValue& object, const std::string& where,
+            std::initializer_list<const char*> keys) {
+    for (const auto& [key, value] : object.object) {
+      bool known = false;
+      for (const char* k : keys) known = known || key == k;
+      if (!known) return bad(where.empty() ? "the document" : where,
+                             "unknown member \"" + key.substr(0, 64) + "\"");
+    }
+    return true;
   }
 
   const JsonValue* array(const JsonValue& object, const std::string& where,
@@ -92,19 +120,23 @@ struct Checker {
     return v.kind == JsonValue::Object || bad(where, "not an object");
   }
 
+  // Two words joined by one '/', neither with a blank or another '/'.
   bool test_id(const JsonValue& object, const std::string& where, const std::string& key) {
     if (!string(object, where, key, kReportNameBytes)) return false;
     const std::string& id = object.get(key)->string;
-    return is_test_id(id) || bad(at(where, key), "'" + id + "' is not a test id");
+    std::size_t slash = id.find('/');
+    bool ok = slash != std::string::npos && slash > 0 && slash + 1 < id.size() &&
+              id.find('/', slash + 1) == std::string::npos &&
+              id.find_first_of(" \t\n\r\f\v") == std::string::npos;
+    return ok || bad(at(where, key), "'" + id.substr(0, 64) + "' is not a test id");
   }
 
   // How one test went, as record_outcome_json writes it.
   bool outcome(const JsonValue& r, const std::string& where, bool with_pid) {
     constexpr double kIntMax = 2147483647;
     bool ok = verdict(r, where, "verdict", false) &&
-              number(r, where, "exit_status", 0, 255, true, true) &&
-              string(r, where, "signal", kReportNameBytes, true) &&
-              number(r, where, "signal_number", 1, 1024, true, true) &&
+              number(r, where, "exit_status", 0, 255, true, true) && signal(r, where, "signal") &&
+              number(r, where, "signal_number", 1, kIntMax, true, true) &&
               string(r, where, "reason", kReportOutputBytes) &&
               number(r, where, "seconds", 0, 1e9, false) &&
               (!with_pid || number(r, where, "pid", 1, kIntMax, true, true)) &&
@@ -142,10 +174,12 @@ struct Checker {
               string(doc, "", "host", kReportNameBytes) &&
               string(doc, "", "started", kReportNameBytes) &&
               number(doc, "", "seconds", 0, 1e9, false) &&
-              string(doc, "", "interrupted", kReportNameBytes, true) &&
-              number(doc, "", "output_cap", 0, kSizeMax, true) &&
+              signal(doc, "", "interrupted") && number(doc, "", "output_cap", 1, kSizeMax, true) &&
               number(doc, "", "runner_cpu_seconds", 0, 1e9, false) &&
-              number(doc, "", "runner_peak_kib", 0, kSizeMax, true);
+              number(doc, "", "runner_peak_kib", 0, kSizeMax, true) &&
+              only(doc, "", {"format", "target", "libc", "host", "started", "seconds",
+                             "interrupted", "output_cap", "runner_cpu_seconds",
+                             "runner_peak_kib", "records"});
     if (!ok) return false;
     const JsonValue* records = array(doc, "", "records", kReportRecords);
     if (!records) return false;
@@ -156,7 +190,10 @@ struct Checker {
            number(r, where, "run", 1, 2147483647, true) &&
            string(r, where, "interface", kReportNameBytes) &&
            string(r, where, "subsystem", kReportNameBytes) &&
-           string(r, where, "assertion", kReportNameBytes) && outcome(r, where, true);
+           string(r, where, "assertion", kReportNameBytes) && outcome(r, where, true) &&
+           only(r, where, {"id", "run", "interface", "subsystem", "assertion", "verdict",
+                           "exit_status", "signal", "signal_number", "reason", "seconds", "pid",
+                           "stdout", "stdout_truncated", "stderr", "stderr_truncated", "leaks"});
       if (!ok) return false;
     }
     return true;
@@ -166,8 +203,9 @@ struct Checker {
     if (!format(doc, "posixrt-matrix-1")) return false;
     bool ok = string(doc, "", "host", kReportNameBytes) &&
               string(doc, "", "started", kReportNameBytes) &&
-              number(doc, "", "seconds", 0, 1e9, false) &&
-              string(doc, "", "interrupted", kReportNameBytes, true);
+              number(doc, "", "seconds", 0, 1e9, false) && signal(doc, "", "interrupted") &&
+              only(doc, "", {"format", "host", "started", "seconds", "interrupted", "targets",
+                             "tests"});
     if (!ok) return false;
     const JsonValue* targets = array(doc, "", "targets", kReportTargets);
     if (!targets) return false;
@@ -177,7 +215,10 @@ struct Checker {
       ok = object(x, where);
       for (const char* key : {"name", "libc", "emulator", "tree", "baseline"})
         ok = ok && string(x, where, key, kReportNameBytes);
-      if (!(ok && number(x, where, "seconds", 0, 1e9, false))) return false;
+      if (!(ok && number(x, where, "seconds", 0, 1e9, false) &&
+            only(x, where, {"name", "libc", "emulator", "tree", "baseline", "seconds"})))
+        return false;
+      if (x.text("name").empty()) return bad(where + ".name", "empty");
     }
     const JsonValue* tests = array(doc, "", "tests", kReportRecords);
     if (!tests) return false;
@@ -187,7 +228,8 @@ struct Checker {
       ok = object(row, where) && test_id(row, where, "id") &&
            string(row, where, "interface", kReportNameBytes) &&
            string(row, where, "subsystem", kReportNameBytes) &&
-           string(row, where, "assertion", kReportNameBytes);
+           string(row, where, "assertion", kReportNameBytes) &&
+           only(row, where, {"id", "interface", "subsystem", "assertion", "cells"});
       if (!ok) return false;
       const JsonValue* cells = array(row, where, "cells", kReportTargets);
       if (!cells) return false;
@@ -199,7 +241,10 @@ struct Checker {
         std::string here = at(where, "cells[" + std::to_string(t) + "]");
         if (c.kind == JsonValue::Null) continue;
         ok = object(c, here) && outcome(c, here, false) && verdict(c, here, "expected", true) &&
-             string(c, here, "expected_reason", kReportOutputBytes);
+             string(c, here, "expected_reason", kReportOutputBytes) &&
+             only(c, here, {"verdict", "exit_status", "signal", "signal_number", "reason",
+                            "seconds", "stdout", "stdout_truncated", "stderr",
+                            "stderr_truncated", "leaks", "expected", "expected_reason"});
         if (!ok) return false;
       }
     }

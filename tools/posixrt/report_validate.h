@@ -1,7 +1,7 @@
 // Reports read back (compare, matrix --from) may come from another machine
-// or a board farm: they are checked against the format their writer follows
-// (report_json.cpp, report_matrix_json.cpp), with every size bounded, before
-// anything else reads them.
+// or a board farm: they are checked against the report schema
+// (docs/report.schema.json: its types, required and unknown members, verdict
+// and signal forms), with every size bounded, before anything else reads them.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +24,7 @@ inline constexpr std::size_t kReportLeaks = 1024;          // leaked queues name
 
 // Whether doc is a report of that kind within the bounds. Error, without the
 // file's name: what is wrong and where, "records[3].verdict: 'PAS' is not a
-// verdict (PASS, FAIL, UNRESOLVED, UNSUPPORTED, NOTRUN)".
+// verdict (PASS, FAIL, UNRESOLVED, UNSUPPORTED, NOTRUN, MISSING)".
 Status validate_report(const JsonValue& doc, ReportKind kind);
 
 // The same from the report's text.

@@ -31,6 +31,7 @@ std::string run_report() {
   info.target = "host";
   info.libc = "glibc";
   info.interrupt_signal = 2;
+  info.output_cap = 1 << 20;
   return json_report(info, {record("sigaction/1-1", Verdict::Pass),
                             record("sigaction/2-1", Verdict::Fail)});
 }
@@ -78,9 +79,11 @@ TEST(ReportValidate, RefusesWhatNoWriterWritesSayingWhere) {
       {edit(good, "\"target\": \"host\"", "\"target\": \"" + big + "\""),
        "target: longer than the limit of 4096 bytes"},
       {edit(good, "\"verdict\": \"PASS\"", "\"verdict\": \"PAS\""),
-       "records[0].verdict: 'PAS' is not a verdict (PASS, FAIL, UNRESOLVED, UNSUPPORTED, NOTRUN)"},
+       "records[0].verdict: 'PAS' is not a verdict (PASS, FAIL, UNRESOLVED, UNSUPPORTED, NOTRUN, MISSING)"},
       {edit(good, "\"id\": \"sigaction/1-1\"", "\"id\": \"<script>\""),
        "records[0].id: '<script>' is not a test id"},
+      {edit(good, "\"id\": \"sigaction/1-1\"", "\"id\": \"a/b/c\""),
+       "records[0].id: 'a/b/c' is not a test id"},
       {edit(good, "\"exit_status\": 0", "\"exit_status\": 1e300"),
        "records[0].exit_status: not an integer from 0 to 255"},
       {edit(good, "\"exit_status\": 0", "\"exit_status\": 2.5"),
@@ -89,6 +92,11 @@ TEST(ReportValidate, RefusesWhatNoWriterWritesSayingWhere) {
       {edit(good, "\"stdout_truncated\": false", "\"stdout_truncated\": 0"),
        "records[0].stdout_truncated: not true or false"},
       {edit(good, "\"leaks\": [\"/q1\"]", "\"leaks\": [1]"), "records[0].leaks[0]: not a string"},
+      {edit(good, "\"signal\": null", "\"signal\": \"<b>\""),
+       "records[0].signal: '<b>' is not a signal (SIGNAME or 'signal N')"},
+      {edit(good, "\"run\": 1", "\"run\": 1, \"onclick\": \"x\""),
+       "records[0]: unknown member \"onclick\""},
+      {edit(good, "\"libc\"", "\"extra\": 1, \"libc\""), "the document: unknown member \"extra\""},
       {edit(good, ", \"reason\": \"\"", ""), "records[0]: no member \"reason\""},
       {"{\"format\": \"posixrt-run-1\"}", "target: no member \"target\""},
   };
@@ -121,7 +129,7 @@ TEST(ReportValidate, ReadReportNamesTheFileAndTheLimit) {
   auto r = read_report(path, ReportKind::run);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), path + ": not a valid run report: records[1].verdict: '<img src=x>' is not "
-                              "a verdict (PASS, FAIL, UNRESOLVED, UNSUPPORTED, NOTRUN)");
+                              "a verdict (PASS, FAIL, UNRESOLVED, UNSUPPORTED, NOTRUN, MISSING)");
   {
     std::ofstream f(path);
     f << std::string(kReportFileBytes + 1, ' ');
