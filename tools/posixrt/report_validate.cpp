@@ -14,7 +14,12 @@ struct Checker {
   std::string error;
 
   bool bad(const std::string& where, const std::string& why) {
-    if (error.empty()) error = where + ": " + why;
+    if (error.empty()) {
+      error = where + ": " + why;
+      // Quoted text from the report stays on the error's one line.
+      for (char& c : error)
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    }
     return false;
   }
 
