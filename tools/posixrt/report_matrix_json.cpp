@@ -132,8 +132,9 @@ Expected<Matrix> parse_matrix_json(const std::string& text) {
           std::optional<Verdict> expected = parse_verdict(c.text("expected"));
           cell.has_expected = expected.has_value();
           if (expected) cell.expected = *expected;
-          cell.expected_reason = c.text("expected_reason");
         }
+        // Written whatever "expected" holds, so read the same way.
+        cell.expected_reason = c.text("expected_reason");
       }
       row.cells.push_back(std::move(cell));
     }
