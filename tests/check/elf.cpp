@@ -1,5 +1,6 @@
 #include "elf.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -84,7 +85,11 @@ Expected<std::vector<std::string>> needed_libraries_of(const std::string& bytes)
     std::uint64_t tag = r.get(at, word);
     std::uint64_t value = r.get(at + word, word);
     if (tag == dt_null) break;
-    if (tag == dt_needed) name_offsets.push_back(value);
+    if (tag == dt_needed) {
+      if (name_offsets.size() == kMaxNeeded)
+        return fail("more than " + std::to_string(kMaxNeeded) + " needed libraries");
+      name_offsets.push_back(value);
+    }
     if (tag == dt_strtab) {
       strtab = value;
       have_strtab = true;
@@ -109,10 +114,13 @@ Expected<std::vector<std::string>> needed_libraries_of(const std::string& bytes)
     std::uint64_t at = strtab_offset + name;
     if (!r.has(at, 1))
       return fail("library name out of the file");
-    auto end = bytes.find('\0', at);
-    if (end == std::string::npos)
-      return fail("unterminated library name");
-    needed.push_back(bytes.substr(at, end - at));
+    // Looks no further than the longest name allowed.
+    std::uint64_t room = std::min<std::uint64_t>(bytes.size() - at, kMaxNameBytes + 1);
+    const void* end = std::memchr(bytes.data() + at, '\0', room);
+    if (!end && room > kMaxNameBytes)
+      return fail("a library name longer than " + std::to_string(kMaxNameBytes) + " bytes");
+    if (!end) return fail("unterminated library name");
+    needed.emplace_back(bytes.data() + at, static_cast<const char*>(end));
   }
   return needed;
 }

@@ -1,12 +1,18 @@
 // The libraries an ELF file asks the dynamic loader for.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "error.h"
 
 namespace posixrt::check {
+
+// Bounds on what a damaged or hostile file can make the reader keep: each
+// name may point at most of the file.
+inline constexpr std::size_t kMaxNeeded = 256;
+inline constexpr std::size_t kMaxNameBytes = 4096;
 
 // The DT_NEEDED entries of a little-endian ELF file (32- or 64-bit), in
 // order; none for a statically linked one. Fails on a file that is not such

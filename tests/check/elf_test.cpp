@@ -111,6 +111,21 @@ TEST(Elf, RefusesWhatIsNotALittleEndianElfFile) {
   EXPECT_EQ(needed.error(), "dynamic section out of the file");
 }
 
+TEST(Elf, BoundsWhatADamagedFileCanMakeItKeep) {
+  // Past the bounds a file is refused before its names are copied.
+  ElfImage many(true, std::vector<std::string>(kMaxNeeded + 1, "libc.so"));
+  auto needed = needed_libraries_of(many.bytes());
+  ASSERT_FALSE(needed);
+  EXPECT_EQ(needed.error(), "more than 256 needed libraries");
+  ElfImage longest(false, {std::string(kMaxNameBytes, 'l')});
+  needed = needed_libraries_of(longest.bytes());
+  ASSERT_TRUE(needed) << needed.error();
+  ElfImage too_long(false, {std::string(kMaxNameBytes + 1, 'l')});
+  needed = needed_libraries_of(too_long.bytes());
+  ASSERT_FALSE(needed);
+  EXPECT_EQ(needed.error(), "a library name longer than 4096 bytes");
+}
+
 TEST(Elf, LinkRuleAcceptsTheCLibraryAlone) {
   struct {
     std::vector<std::string> needed;

@@ -62,6 +62,9 @@ class RecordParser {
     for (std::size_t i = begin; i < end; ++i) {
       const std::string& line = lines[i];
       int number = first_number + static_cast<int>(i - begin);
+      if (line.size() > kRecordLineBytes)
+        return fail(number, "longer than the limit of " + std::to_string(kRecordLineBytes) +
+                                " bytes");
       if (starts_with(line, "#") || blank(line)) continue;
       if (line == "stdout:") {
         if (seen_out) return fail(number, "a second 'stdout:'");
@@ -174,6 +177,9 @@ Expected<std::vector<FaultCase>> parse_cases(const std::string& text, const std:
   for (std::size_t i = 0; i < lines.text.size(); ++i) {
     const std::string& line = lines.text[i];
     if (starts_with(line, "case:")) {
+      if (starts.size() == kCasesPerFile)
+        return fail(file + ":" + std::to_string(i + 1) + ": more than the limit of " +
+                    std::to_string(kCasesPerFile) + " cases");
       starts.push_back(i);
     } else if (starts.empty() && !blank(line) && !starts_with(line, "#")) {
       return fail(file + ":" + std::to_string(i + 1) + ": expected 'case:', not '" + line + "'");

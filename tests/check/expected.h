@@ -1,6 +1,7 @@
 // Expected records and fault cases (formats: tests/README.md).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,10 @@
 #include "error.h"
 
 namespace posixrt::check {
+
+// Bounds (README, "Input limits"), besides the size of a file read.
+inline constexpr std::size_t kRecordLineBytes = 65536;
+inline constexpr std::size_t kCasesPerFile = 1000;
 
 // One expected line of a stream.
 struct ExpectedLine {

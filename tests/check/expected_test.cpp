@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "expected.h"
+#include "pattern.h"
 
 using namespace posixrt::check;
 
@@ -50,7 +51,7 @@ TEST(ExpectedRecord, EndsBySignalOrStop) {
 // Each malformed record is refused with the file, the line and the fault.
 TEST(ExpectedRecord, RefusesMalformedRecords) {
   struct {
-    const char* text;
+    std::string text;
     const char* message;
   } cases[] = {
       {"stdout:\nstderr:\n", "r.rec:2: no 'exit:'"},
@@ -68,6 +69,8 @@ TEST(ExpectedRecord, RefusesMalformedRecords) {
       {"exit: 0\nstdout:\nstderr:\nstdout:\n", "r.rec:4: a second 'stdout:'"},
       {"exit: 0\nwhatever: 1\nstdout:\nstderr:\n", "r.rec:2: unknown line"},
       {"reason:\nexit: 0\nstdout:\nstderr:\n", "r.rec:1: an empty 'reason:'"},
+      {"exit: 0\nstdout:\n| " + std::string(kRecordLineBytes, 'x') + "\nstderr:\n",
+       "r.rec:3: longer than the limit of 65536 bytes"},
   };
   for (const auto& c : cases) {
     auto r = parse_expected(c.text, "r.rec");
@@ -138,4 +141,18 @@ TEST(Cases, RefusesMalformedCases) {
     EXPECT_EQ(parsed.error().rfind(c.message, 0), 0u)
         << "cases:\n" << c.text << "message: " << parsed.error();
   }
+}
+
+// The regular expression library recurses for each character it matches: a
+// long line once overflowed the checker's stack, so pattern and line are
+// bounded, a line past the bound matching no pattern.
+TEST(Pattern, BoundsThePatternAndTheLineItMatches) {
+  std::string record = "exit: 0\nstdout:\n~ " + std::string(kPatternBytes + 1, 'a') + "\nstderr:\n";
+  auto r = parse_expected(record, "r.rec");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "r.rec:3: bad regular expression '" + std::string(kPatternBytes + 1, 'a') +
+                           "': longer than the limit of 1024 bytes");
+  EXPECT_TRUE(pattern_matches("(a|b)*", std::string(kPatternLineBytes, 'a')));
+  EXPECT_FALSE(pattern_matches("(a|b)*", std::string(200000, 'a')));
+  EXPECT_FALSE(pattern_matches(".*", std::string(kPatternLineBytes + 1, 'a')));
 }

@@ -61,6 +61,11 @@ Expected<std::vector<TargetRow>> parse_target_table(const std::string& text,
     if (line.empty() || line.front() == '#') continue;
     if (line.back() == '\r')
       return fail(where + "ends in a carriage return; lines end in \\n alone");
+    if (line.size() > kTargetLineBytes)
+      return fail(where + "longer than the limit of " + std::to_string(kTargetLineBytes) +
+                  " bytes");
+    if (rows.size() == kTargetRows)
+      return fail(where + "more than the limit of " + std::to_string(kTargetRows) + " targets");
     std::vector<std::string_view> columns = split(line, '\t');
     if (columns.size() != kColumnCount) {
       return fail(where + std::to_string(columns.size()) + " tab-separated columns, expected " +

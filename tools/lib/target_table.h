@@ -3,6 +3,7 @@
 // Lines starting with '#' and blank lines are skipped; "-" stands for none.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,14 @@ struct TargetRow {
   std::string kernel;  // the kernel a booted target boots; empty: a user process here
 };
 
+// Bounds of the table (README, "Input limits").
+inline constexpr std::size_t kTargetLineBytes = 4096;
+inline constexpr std::size_t kTargetRows = 256;
+
 // Parses the text of a table; path only names the input in errors, as
 // "PATH:LINE: what is wrong". Refuses a row with the wrong number of columns,
-// an empty column, a name other than [a-z0-9-] or one already used.
+// an empty column, a name other than [a-z0-9-] or one already used, a line
+// or a number of rows past the bounds above.
 Expected<std::vector<TargetRow>> parse_target_table(const std::string& text,
                                                     const std::string& path);
 

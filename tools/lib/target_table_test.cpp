@@ -75,6 +75,16 @@ TEST(TargetTable, NamesFileLineAndWhatIsWrong) {
        "t.tsv:1: column kernel is empty or has blanks at its ends; write \"-\" for none"},
       {"host\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t-\r\n",
        "t.tsv:1: ends in a carriage return; lines end in \\n alone"},
+      {"host\tglibc\t2.36\tx86_64\t-\t" + std::string(kTargetLineBytes, 'f') +
+           "\t-\t-\tg++\tgcc\t-\n",
+       "t.tsv:1: longer than the limit of 4096 bytes"},
+      {[] {
+         std::string many;
+         for (std::size_t i = 0; i <= kTargetRows; ++i)
+           many += "t" + std::to_string(i) + "\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t-\n";
+         return many;
+       }(),
+       "t.tsv:257: more than the limit of 256 targets"},
   };
   for (const Case& c : cases) {
     auto rows = parse_target_table(c.text, "t.tsv");

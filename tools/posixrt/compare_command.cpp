@@ -1,22 +1,20 @@
 // posixrt compare: two runs' JSON reports side by side.
 #include <cstdio>
-#include <limits>
 
 #include "commands.h"
 #include "checked_write.h"
 #include "compare.h"
-#include "files.h"
+#include "report_validate.h"
 
 namespace posixrt {
 
 int compare_command(const Options& opt) {
   std::string text[2];
   for (int i = 0; i < 2; ++i) {
-    // A report is as large as its run's output cap makes it: no limit here.
-    Expected<std::string> read =
-        read_file(opt.operands[i], std::numeric_limits<std::size_t>::max());
+    // Possibly from another machine: read within bounds and validated first.
+    Expected<std::string> read = read_report(opt.operands[i], ReportKind::run);
     if (!read) {
-      fprintf(stderr, "posixrt compare: %s: cannot be read\n", opt.operands[i].c_str());
+      fprintf(stderr, "posixrt compare: %s\n", read.error().c_str());
       return 2;
     }
     text[i] = std::move(*read);

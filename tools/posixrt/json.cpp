@@ -1,5 +1,6 @@
 #include "json.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -31,6 +32,16 @@ std::string valid_utf8(const std::string& s) {
   }
   return out;
 }
+
+namespace {
+
+bool is_valid_utf8(const std::string& s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return valid_utf8(s) == s;
+  return true;
+}
+
+}  // namespace
 
 unsigned code_point_at(const std::string& valid, std::size_t i, std::size_t* len) {
   unsigned char c = valid[i];
@@ -86,10 +97,16 @@ std::string JsonValue::text(const std::string& key) const {
 
 namespace {
 
+// Values in one document: well above any report of ours, and a bound on the
+// memory a hostile file can ask for (a value takes some 130 bytes).
+constexpr std::size_t kMaxValues = 1000000;
+
 struct Parser {
+  explicit Parser(const std::string& text) : s(text) {}
   const std::string& s;
   std::size_t i = 0;
   std::string error;
+  std::size_t values = 0;
 
   void space() {
     while (i < s.size() && (s[i] == ' ' || s[i] == '\n' || s[i] == '\t' || s[i] == '\r')) ++i;
@@ -123,10 +140,14 @@ struct Parser {
   }
   bool hex4(unsigned* cp) {
     if (i + 4 > s.size()) return bad("short \\u escape");
-    char buf[5] = {s[i], s[i + 1], s[i + 2], s[i + 3], 0};
-    char* end;
-    *cp = static_cast<unsigned>(strtoul(buf, &end, 16));
-    if (end != buf + 4) return bad("bad \\u escape");
+    *cp = 0;
+    for (int k = 0; k < 4; ++k) {
+      char h = s[i + k];
+      int digit = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+      if (digit < 0) return bad("bad \\u escape");
+      *cp = *cp * 16 + static_cast<unsigned>(digit);
+    }
     i += 4;
     return true;
   }
@@ -154,12 +175,18 @@ struct Parser {
           unsigned cp = 0;
           if (!hex4(&cp)) return false;
           if (cp >= 0xd800 && cp < 0xdc00 && s.compare(i, 2, "\\u") == 0) {
+            // A pair only if the next escape is its low half; else it stands alone.
+            std::size_t at = i;
             i += 2;
             unsigned low = 0;
             if (!hex4(&low)) return false;
-            cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
+            if (low >= 0xdc00 && low < 0xe000)
+              cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
+            else
+              i = at;
           }
-          put_utf8(out, cp);
+          // A lone half of a pair is no character: it reads as U+FFFD.
+          put_utf8(out, cp >= 0xd800 && cp < 0xe000 ? 0xfffd : cp);
           break;
         }
         default: return bad("bad escape");
@@ -167,10 +194,13 @@ struct Parser {
     }
     if (i >= s.size()) return bad("unterminated string");
     ++i;
+    // Raw bytes that are not UTF-8 read as U+FFFD, as the writer writes them.
+    if (!is_valid_utf8(out)) out = valid_utf8(out);
     return true;
   }
   bool value(JsonValue& v, int depth) {
     if (depth > 64) return bad("nested too deeply");
+    if (++values > kMaxValues) return bad("more than " + std::to_string(kMaxValues) + " values");
     space();
     if (i >= s.size()) return bad("unexpected end");
     char c = s[i];
@@ -187,7 +217,9 @@ struct Parser {
         space();
         if (i >= s.size() || s[i] != ':') return bad("expected ':'");
         ++i;
-        if (!value(v.object[key], depth + 1)) return false;
+        auto [member, added] = v.object.try_emplace(key);
+        if (!added) return bad("second member \"" + key + "\"");
+        if (!value(member->second, depth + 1)) return false;
         space();
         if (i < s.size() && s[i] == ',') { ++i; continue; }
         if (i < s.size() && s[i] == '}') return ++i, true;
@@ -215,12 +247,36 @@ struct Parser {
     if (c == 't') { v.kind = JsonValue::Bool; v.boolean = true; return literal("true"); }
     if (c == 'f') { v.kind = JsonValue::Bool; return literal("false"); }
     if (c == 'n') { v.kind = JsonValue::Null; return literal("null"); }
-    const char* start = s.c_str() + i;
-    char* end;
-    v.number = strtod(start, &end);
-    if (end == start) return bad("unexpected character");
+    // JSON's own grammar: strtod alone would take "inf", "0x1p3" or " 1".
+    std::size_t from = i;
+    auto digits = [&] {
+      std::size_t at = i;
+      while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+      return i > at;
+    };
+    if (i < s.size() && s[i] == '-') ++i;
+    if (i < s.size() && s[i] == '0') {
+      ++i;
+    } else if (!digits()) {
+      i = from;
+      return bad("unexpected character");
+    }
+    if (i < s.size() && s[i] == '.') {
+      ++i;
+      if (!digits()) return bad("a digit must follow '.'");
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+      ++i;
+      if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+      if (!digits()) return bad("a digit must follow the exponent");
+    }
+    std::string literal_text = s.substr(from, i - from);
+    v.number = strtod(literal_text.c_str(), nullptr);
+    if (!std::isfinite(v.number)) {
+      i = from;
+      return bad("number out of range");
+    }
     v.kind = JsonValue::Number;
-    i += end - start;
     return true;
   }
 };
@@ -228,7 +284,7 @@ struct Parser {
 }  // namespace
 
 Expected<JsonValue> parse_json(const std::string& text) {
-  Parser p{text, 0, {}};
+  Parser p(text);
   JsonValue doc;
   bool ok = p.value(doc, 0);
   if (ok) {

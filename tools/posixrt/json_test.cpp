@@ -71,12 +71,38 @@ TEST(Json, ParsesDocumentsAndRejectsBrokenOnes) {
       {"\"open", "unterminated string at byte 5"},
       {"{} x", "text after the document at byte 3"},
       {"[tru]", "unexpected text at byte 1"},
+      // What strtod alone would take, and what no report holds.
+      {"[Infinity]", "unexpected character at byte 1"},
+      {"[0x10]", "expected ',' or ']' at byte 2"},
+      {"[1e999]", "number out of range at byte 1"},
+      {"[-.5]", "unexpected character at byte 1"},
+      {"[1.]", "a digit must follow '.' at byte 3"},
+      {"\"\\u+123\"", "bad \\u escape at byte 3"},
+      {"{\"a\": [1], \"a\": [2]}", "second member \"a\" at byte 15"},
   };
   for (const auto& c : cases) {
     Expected<JsonValue> broken = parse_json(c.text);
     ASSERT_FALSE(broken) << c.text;
     EXPECT_EQ(broken.error(), c.error) << c.text;
   }
+}
+
+TEST(Json, ReadsOnlyValidUtf8) {
+  // A lone half of a surrogate pair, raw bytes that are not UTF-8.
+  Expected<JsonValue> v = parse_json("[\"\\ud800x\", \"\\udc00\", \"\\ud83d\\u0041\", \"a\xff\"]");
+  ASSERT_TRUE(v) << v.error();
+  EXPECT_EQ(v->array[0].string, "\xef\xbf\xbdx");
+  EXPECT_EQ(v->array[1].string, "\xef\xbf\xbd");
+  EXPECT_EQ(v->array[2].string, "\xef\xbf\xbd" "A");
+  EXPECT_EQ(v->array[3].string, "a\xef\xbf\xbd");
+}
+
+TEST(Json, BoundsTheValuesOfADocument) {
+  std::string many = "[0";
+  for (int i = 0; i < 1000000; ++i) many += ",0";
+  Expected<JsonValue> v = parse_json(many + "]");
+  ASSERT_FALSE(v);
+  EXPECT_EQ(v.error().substr(0, 22), "more than 1000000 valu");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "matrix_summary.h"
 #include "outputs.h"
 #include "report_html.h"
+#include "report_validate.h"
 #include "report_markdown.h"
 #include "report_matrix_json.h"
 #include "run_plan.h"

@@ -1,5 +1,7 @@
 #include "matrix_from.h"
 
+#include "report_validate.h"
+
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -77,9 +79,14 @@ Matrix merge_matrices(const std::vector<Matrix>& parts) {
 Expected<Matrix> matrix_of_reports(const std::vector<std::string>& paths) {
   std::vector<Matrix> parts;
   for (const std::string& path : paths) {
-    // A matrix is as large as its runs' output cap makes it: no limit here.
-    Expected<std::string> text = read_file(path, std::numeric_limits<std::size_t>::max());
-    if (!text) return fail(path + ": cannot be read");
+    // Possibly from another machine: read within bounds and validated first,
+    // as a matrix or as the report of one run.
+    Expected<std::string> text = read_report(path, ReportKind::matrix);
+    if (!text) {
+      Expected<std::string> run = read_report(path, ReportKind::run);
+      if (!run) return fail(text.error() + "; nor a run report: " + run.error());
+      text = std::move(run);
+    }
     Expected<Matrix> part = matrix_of_report(*text);
     if (!part) return fail(path + ": " + part.error());
     parts.push_back(std::move(*part));

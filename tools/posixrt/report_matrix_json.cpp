@@ -25,6 +25,14 @@ double number_of(const JsonValue& v, const std::string& key) {
   return x && x->kind == JsonValue::Number ? x->number : 0;
 }
 
+// An integer member within [low, high]; otherwise (absent, null, out of
+// range: an int cannot hold every double) none.
+int integer_of(const JsonValue& v, const std::string& key, int low, int high, int none) {
+  const JsonValue* x = v.get(key);
+  if (!x || x->kind != JsonValue::Number || !(x->number >= low && x->number <= high)) return none;
+  return static_cast<int>(x->number);
+}
+
 bool flag_of(const JsonValue& v, const std::string& key) {
   const JsonValue* x = v.get(key);
   return x && x->kind == JsonValue::Bool && x->boolean;
@@ -120,9 +128,8 @@ Expected<Matrix> parse_matrix_json(const std::string& text) {
           return fail("test " + row.id + ": '" + c.text("verdict") + "' is not a verdict");
         }
         r.reason = c.text("reason");
-        const JsonValue* status = c.get("exit_status");
-        r.exit_status = status && status->kind == JsonValue::Number ? static_cast<int>(status->number) : -1;
-        r.signal = static_cast<int>(number_of(c, "signal_number"));
+        r.exit_status = integer_of(c, "exit_status", 0, 255, -1);
+        r.signal = integer_of(c, "signal_number", 1, 1024, 0);
         r.seconds = number_of(c, "seconds");
         r.out = c.text("stdout");
         r.err = c.text("stderr");
@@ -134,8 +141,9 @@ Expected<Matrix> parse_matrix_json(const std::string& text) {
           std::optional<Verdict> expected = parse_verdict(c.text("expected"));
           cell.has_expected = expected.has_value();
           if (expected) cell.expected = *expected;
-          cell.expected_reason = c.text("expected_reason");
         }
+        // Written whatever "expected" holds, so read the same way.
+        cell.expected_reason = c.text("expected_reason");
       }
       row.cells.push_back(std::move(cell));
     }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -24,7 +25,8 @@ Durations read_durations(const std::string& path) {
     char* end = nullptr;
     std::string num = line.substr(tab + 1);
     double s = strtod(num.c_str(), &end);
-    if (end != num.c_str() && s >= 0) d[line.substr(0, tab)] = s;
+    // "inf" is a number to strtod, but no duration the schedule can add up.
+    if (end != num.c_str() && s >= 0 && std::isfinite(s)) d[line.substr(0, tab)] = s;
   }
   return d;
 }
