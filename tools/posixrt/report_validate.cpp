@@ -150,7 +150,9 @@ struct Checker {
               string(r, where, "stderr", kReportOutputBytes) &&
               boolean(r, where, "stderr_truncated");
     if (!ok) return false;
-    return names(r, where, "leaks") && names(r, where, "escapees");
+    // Reports written before processes left behind were looked for have no
+    // escapees, and are still good reports.
+    return names(r, where, "leaks") && (!r.get("escapees") || names(r, where, "escapees"));
   }
 
   // A list of short strings: the queues or processes a test left behind.
@@ -181,7 +183,7 @@ struct Checker {
     if (!format(doc, "posixrt-run-1")) return false;
     bool ok = string(doc, "", "target", kReportNameBytes) &&
               string(doc, "", "libc", kReportNameBytes) &&
-              string(doc, "", "kernel", kReportNameBytes) &&
+              (!doc.get("kernel") || string(doc, "", "kernel", kReportNameBytes)) &&
               string(doc, "", "host", kReportNameBytes) &&
               string(doc, "", "started", kReportNameBytes) &&
               number(doc, "", "seconds", 0, 1e9, false) &&
@@ -225,8 +227,9 @@ struct Checker {
       const JsonValue& x = targets->array[t];
       std::string where = "targets[" + std::to_string(t) + "]";
       ok = object(x, where);
-      for (const char* key : {"name", "libc", "emulator", "tree", "baseline", "kernel"})
+      for (const char* key : {"name", "libc", "emulator", "tree", "baseline"})
         ok = ok && string(x, where, key, kReportNameBytes);
+      ok = ok && (!x.get("kernel") || string(x, where, "kernel", kReportNameBytes));
       if (!(ok && number(x, where, "seconds", 0, 1e9, false) &&
             only(x, where, {"name", "libc", "emulator", "tree", "baseline", "seconds", "kernel"})))
         return false;
