@@ -17,6 +17,8 @@ for target in "$@"; do
     case "$target" in
         tools) packages="$packages cmake ninja-build g++ binutils googletest libgtest-dev python3 python3-jsonschema zlib1g-dev libyaml-dev" ;;
         report) packages="$packages chromium python3" ;;
+        # LAVA's own dispatcher, for the local board-farm job.
+        lava) packages="$packages lava-dispatcher qemu-system-arm" ;;
         *)
             if ! row=$(target_column "$target" packages); then
                 echo "setup.sh: unknown target '$target' (known: $(target_list), and the groups tools, report)" >&2

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 . scripts/targets.sh
 
 targets=$(target_names)
-scripts/setup.sh tools report $targets
+scripts/setup.sh tools report lava $targets
 scripts/mqueue-fs.sh
 
 for preset in $(target_names | grep -vx host) host dev asan; do
@@ -22,3 +22,5 @@ done
 
 ctest --preset host -L 'tools|checks' --output-on-failure
 ctest --preset asan --output-on-failure
+# The booted ARM target once more, as a LAVA job run by LAVA's own dispatcher.
+scripts/lava-local.sh arm-musl-linux build/host
