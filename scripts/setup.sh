@@ -21,7 +21,7 @@ for target in "$@"; do
         lava) packages="$packages lava-dispatcher qemu-system-arm" ;;
         *)
             if ! row=$(target_column "$target" packages); then
-                echo "setup.sh: unknown target '$target' (known: $(target_list), and the groups tools, report)" >&2
+                echo "setup.sh: unknown target '$target' (known: $(target_list), and the groups tools, report, lava)" >&2
                 exit 2
             fi
             packages="$packages $row" ;;
