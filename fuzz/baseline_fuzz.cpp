@@ -7,7 +7,7 @@
 #include "baseline.h"
 
 namespace {
-const std::vector<std::string> known = {"sigaction/1-1", "sigaction/2-1",  "sem_init/1-1",
+const std::vector<std::string> known = {"sigaction/1-1", "sigaction/2-1",    "sem_init/1-1",
                                         "mq_open/3-2",   "timer_create/1-1", "pthread_once/1-1"};
 }
 

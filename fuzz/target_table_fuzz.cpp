@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string text(reinterpret_cast<const char*>(data), size);
   auto rows = posixrt::parse_target_table(text, "targets.tsv");
   if (!rows) {
-    if (rows.error().rfind("targets.tsv:", 0) != 0) abort();  // names the file
+    if (rows.error().rfind("targets.tsv:", 0) != 0) abort();    // names the file
     if (rows.error().find('\n') != std::string::npos) abort();  // one line
     return 0;
   }

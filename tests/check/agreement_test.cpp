@@ -24,9 +24,12 @@ namespace fs = std::filesystem;
 // with a number after the last '_' that is not its pid (neither is a leak).
 const char* const kLeaker =
     "#!/bin/sh\n"
-    ": > " "/dev/mqueue/agree_$$_inside\n"
-    ": > " "/dev/mqueue/agree_x_1$$\n"
-    ": > " "/dev/mqueue/agree_1-1_$$\n"
+    ": > "
+    "/dev/mqueue/agree_$$_inside\n"
+    ": > "
+    "/dev/mqueue/agree_x_1$$\n"
+    ": > "
+    "/dev/mqueue/agree_1-1_$$\n"
     "echo 'Test PASSED'\n";
 const char* const kClean = "#!/bin/sh\necho 'Test PASSED'\n";
 

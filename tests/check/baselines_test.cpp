@@ -28,8 +28,8 @@ struct Inputs {
     in = BaselineInputs{&table, &index, {"a/1-1", "a/2-1"}, "/src"};
   }
   void add(const std::string& id, const std::string& qualifier, const std::string& how) {
-    std::string path = "/src/tests/expected/" + id + (qualifier.empty() ? "" : "." + qualifier) +
-                       ".rec";
+    std::string path =
+        "/src/tests/expected/" + id + (qualifier.empty() ? "" : "." + qualifier) + ".rec";
     index.records[path] = ending(how);
     if (qualifier.empty())
       index.files[id].base = path;
@@ -61,7 +61,8 @@ TEST(Baselines, VerdictComesFromTheTargetsOwnRecordThenItsLibcsThenTheCommonOne)
         "b/host.baseline:5: second line for a/1-1 (first on line 4)",
         "b/host.baseline:6: a/3-1 has no expected record", "b/host.baseline: no line for a/2-1",
         "b/host.baseline:6: a/3-1 is not in the catalogue"}},
-      {"b/mars.baseline", "a/1-1 PASS\n",
+      {"b/mars.baseline",
+       "a/1-1 PASS\n",
        {"b/mars.baseline: 'mars' is not a target (host, host-musl, arm-musl)"}},
   };
   for (const auto& c : cases) {
@@ -75,9 +76,9 @@ TEST(Baselines, RecordsMapToTheRunnersVerdicts) {
     const char* how;
     Verdict verdict;
   } cases[] = {
-      {"exit: 0", Verdict::Pass},        {"exit: 1", Verdict::Fail},
-      {"exit: 2", Verdict::Unresolved},  {"exit: 4", Verdict::Unsupported},
-      {"exit: 3", Verdict::Unresolved},  {"signal: SIGABRT", Verdict::Fail},
+      {"exit: 0", Verdict::Pass},          {"exit: 1", Verdict::Fail},
+      {"exit: 2", Verdict::Unresolved},    {"exit: 4", Verdict::Unsupported},
+      {"exit: 3", Verdict::Unresolved},    {"signal: SIGABRT", Verdict::Fail},
       {"stopped: SIGTSTP", Verdict::Fail},
   };
   for (const auto& c : cases) EXPECT_EQ(expected_verdict(ending(c.how)), c.verdict) << c.how;
@@ -90,10 +91,14 @@ TEST(Baselines, ExpectedFileNames) {
     const char* program;
     const char* qualifier;
   } cases[] = {
-      {"4-58.rec", true, "4-58", ""},        {"4-58.musl.rec", true, "4-58", "musl"},
-      {"4-58.arm-musl.rec", true, "4-58", "arm-musl"}, {"4-58..rec", false, "", ""},
-      {"4-58.a.b.rec", false, "", ""},       {"x-1.rec", false, "", ""},
-      {"4-58.rec.orig", false, "", ""},      {".rec", false, "", ""},
+      {"4-58.rec", true, "4-58", ""},
+      {"4-58.musl.rec", true, "4-58", "musl"},
+      {"4-58.arm-musl.rec", true, "4-58", "arm-musl"},
+      {"4-58..rec", false, "", ""},
+      {"4-58.a.b.rec", false, "", ""},
+      {"x-1.rec", false, "", ""},
+      {"4-58.rec.orig", false, "", ""},
+      {".rec", false, "", ""},
   };
   for (const auto& c : cases) {
     auto r = parse_expected_name(c.name);

@@ -143,10 +143,9 @@ class Checker {
 
   // Reads every record once; a malformed one is a failure of its own.
   void load_records() {
-    index_ = load_expected(
-        (fs::path(o_.tests_dir) / "expected").string(),
-        [&](const std::string& id) { return wanted(id); },
-        [&](const std::string& p) { return relative(p); });
+    index_ = load_expected((fs::path(o_.tests_dir) / "expected").string(),
+                           [&](const std::string& id) { return wanted(id); },
+                           [&](const std::string& p) { return relative(p); });
     for (const auto& m : index_.malformed) fail_line(m);
   }
 

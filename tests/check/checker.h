@@ -12,7 +12,7 @@ namespace posixrt::check {
 
 struct CheckOptions {
   std::vector<std::string> trees;
-  std::vector<std::string> only;  // selectors, as the runner takes them
+  std::vector<std::string> only;                        // selectors, as the runner takes them
   bool records = false, faults = false, links = false;  // none: all three
   std::string tests_dir;
   int jobs = 3;

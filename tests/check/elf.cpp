@@ -38,18 +38,19 @@ struct Segment {
 
 Expected<std::vector<std::string>> needed_libraries_of(const std::string& bytes) {
   Reader r(bytes);
-  if (!r.has(0, 16) || std::memcmp(bytes.data(), "\x7f" "ELF", 4) != 0)
+  if (!r.has(0, 16) || std::memcmp(bytes.data(),
+                                   "\x7f"
+                                   "ELF",
+                                   4) != 0)
     return fail("not an ELF file");
   int elf_class = static_cast<unsigned char>(bytes[4]);
   if (elf_class != 1 && elf_class != 2)
     return fail("unknown ELF class " + std::to_string(elf_class));
-  if (bytes[5] != 1)
-    return fail("not a little-endian ELF file");
+  if (bytes[5] != 1) return fail("not a little-endian ELF file");
   bool wide = elf_class == 2;
   int word = wide ? 8 : 4;
   std::uint64_t header_size = wide ? 64 : 52;
-  if (!r.has(0, header_size))
-    return fail("truncated ELF header");
+  if (!r.has(0, header_size)) return fail("truncated ELF header");
   std::uint64_t phoff = r.get(wide ? 32 : 28, word);
   std::uint64_t phentsize = r.get(wide ? 54 : 42, 2);
   std::uint64_t phnum = r.get(wide ? 56 : 44, 2);
@@ -75,8 +76,7 @@ Expected<std::vector<std::string>> needed_libraries_of(const std::string& bytes)
   }
   std::vector<std::string> needed;
   if (!have_dynamic) return needed;
-  if (!r.has(dyn_offset, dyn_size))
-    return fail("dynamic section out of the file");
+  if (!r.has(dyn_offset, dyn_size)) return fail("dynamic section out of the file");
 
   std::vector<std::uint64_t> name_offsets;
   std::uint64_t strtab = 0;
@@ -96,8 +96,7 @@ Expected<std::vector<std::string>> needed_libraries_of(const std::string& bytes)
     }
   }
   if (name_offsets.empty()) return needed;
-  if (!have_strtab)
-    return fail("dynamic section without a string table");
+  if (!have_strtab) return fail("dynamic section without a string table");
   // The string table is given by its address once loaded; find it in the file.
   bool mapped = false;
   std::uint64_t strtab_offset = 0;
@@ -108,12 +107,10 @@ Expected<std::vector<std::string>> needed_libraries_of(const std::string& bytes)
       break;
     }
   }
-  if (!mapped)
-    return fail("string table outside every loaded segment");
+  if (!mapped) return fail("string table outside every loaded segment");
   for (std::uint64_t name : name_offsets) {
     std::uint64_t at = strtab_offset + name;
-    if (!r.has(at, 1))
-      return fail("library name out of the file");
+    if (!r.has(at, 1)) return fail("library name out of the file");
     // Looks no further than the longest name allowed.
     std::uint64_t room = std::min<std::uint64_t>(bytes.size() - at, kMaxNameBytes + 1);
     const void* end = std::memchr(bytes.data() + at, '\0', room);

@@ -1,8 +1,8 @@
+#include "elf.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-
-#include "elf.h"
 
 using namespace posixrt::check;
 
@@ -12,8 +12,7 @@ namespace {
 // table at a load address other than its file offset, and a dynamic section.
 class ElfImage {
  public:
-  ElfImage(bool wide, std::vector<std::string> needed, bool dynamic = true)
-      : wide_(wide) {
+  ElfImage(bool wide, std::vector<std::string> needed, bool dynamic = true) : wide_(wide) {
     std::string strtab(1, '\0');
     std::vector<std::uint64_t> offsets;
     for (const auto& n : needed) {
@@ -31,7 +30,9 @@ class ElfImage {
     std::size_t dyn_size = dyn.size() * 2 * word;
     bytes_.assign(dyn_at + dyn_size, '\0');
 
-    bytes_.replace(0, 4, "\x7f" "ELF");
+    bytes_.replace(0, 4,
+                   "\x7f"
+                   "ELF");
     bytes_[4] = wide ? 2 : 1;
     bytes_[5] = 1;
     bytes_[6] = 1;
@@ -52,7 +53,8 @@ class ElfImage {
  private:
   static constexpr std::uint64_t load_address = 0x10000;
   void put(std::size_t at, std::uint64_t v, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) bytes_[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
+    for (std::size_t i = 0; i < size; ++i)
+      bytes_[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
   }
   void segment(std::size_t at, std::uint32_t type, std::uint64_t offset, std::uint64_t vaddr,
                std::uint64_t size) {
@@ -95,9 +97,21 @@ TEST(Elf, RefusesWhatIsNotALittleEndianElfFile) {
     const char* error;
   } cases[] = {
       {"#!/bin/sh\necho hello\n", "not an ELF file"},
-      {std::string("\x7f" "ELF\x03\x01", 6) + std::string(60, '\0'), "unknown ELF class 3"},
-      {std::string("\x7f" "ELF\x01\x02", 6) + std::string(60, '\0'), "not a little-endian ELF file"},
-      {std::string("\x7f" "ELF\x02\x01", 6) + std::string(10, '\0'), "truncated ELF header"},
+      {std::string("\x7f"
+                   "ELF\x03\x01",
+                   6) +
+           std::string(60, '\0'),
+       "unknown ELF class 3"},
+      {std::string("\x7f"
+                   "ELF\x01\x02",
+                   6) +
+           std::string(60, '\0'),
+       "not a little-endian ELF file"},
+      {std::string("\x7f"
+                   "ELF\x02\x01",
+                   6) +
+           std::string(10, '\0'),
+       "truncated ELF header"},
   };
   for (const auto& c : cases) {
     auto needed = needed_libraries_of(c.bytes);
@@ -135,9 +149,12 @@ TEST(Elf, LinkRuleAcceptsTheCLibraryAlone) {
       {{"libc.so.6"}, "libc.so.6", ""},
       {{"libc.so"}, "libc.so", ""},
       {{"libc.so"}, "libc.so.6", "needs [libc.so], only libc.so.6 is allowed"},
-      {{"libstdc++.so.6", "libc.so.6"}, "libc.so.6",
+      {{"libstdc++.so.6", "libc.so.6"},
+       "libc.so.6",
        "needs [libstdc++.so.6, libc.so.6], only libc.so.6 is allowed"},
-      {{"libc.so", "libgcc_s.so.1"}, "libc.so", "needs [libc.so, libgcc_s.so.1], only libc.so is allowed"},
+      {{"libc.so", "libgcc_s.so.1"},
+       "libc.so",
+       "needs [libc.so, libgcc_s.so.1], only libc.so is allowed"},
       {{}, "libc.so", "needs no library at all, libc.so expected"},
   };
   for (const auto& c : cases) {

@@ -63,8 +63,8 @@ class RecordParser {
       const std::string& line = lines[i];
       int number = first_number + static_cast<int>(i - begin);
       if (line.size() > kRecordLineBytes)
-        return fail(number, "longer than the limit of " + std::to_string(kRecordLineBytes) +
-                                " bytes");
+        return fail(number,
+                    "longer than the limit of " + std::to_string(kRecordLineBytes) + " bytes");
       if (starts_with(line, "#") || blank(line)) continue;
       if (line == "stdout:") {
         if (seen_out) return fail(number, "a second 'stdout:'");
@@ -85,8 +85,8 @@ class RecordParser {
         if (line == "|" || starts_with(line, "| ")) {
           if (!stream.empty() && !stream.back().newline)
             return fail(number, "a line after '\\ no newline'");
-          stream.push_back({ExpectedLine::exact, line.size() > 1 ? line.substr(2) : "", true,
-                            number});
+          stream.push_back(
+              {ExpectedLine::exact, line.size() > 1 ? line.substr(2) : "", true, number});
           continue;
         }
         if (starts_with(line, "~ ")) {
@@ -119,8 +119,8 @@ class RecordParser {
         seen_end = true;
         if (starts_with(line, "exit:")) {
           std::string v = value_after(line, "exit:");
-          if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos ||
-              v.size() > 3 || std::stoi(v) > 255)
+          if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos || v.size() > 3 ||
+              std::stoi(v) > 255)
             return fail(number, "'exit:' needs a status from 0 to 255, not '" + v + "'");
           r.exit_status = std::stoi(v);
         } else {
@@ -131,16 +131,17 @@ class RecordParser {
                                     ":' needs a signal name such as SIGSEGV, not '" + v + "'");
           (is_signal ? r.signal : r.stopped) = v;
         }
-      } else if (allow_header_keys && (starts_with(line, "faults:") ||
-                                       starts_with(line, "libc:") || starts_with(line, "target:"))) {
+      } else if (allow_header_keys && (starts_with(line, "faults:") || starts_with(line, "libc:") ||
+                                       starts_with(line, "target:"))) {
         // handled by the case parser
       } else {
         return fail(number, "unknown line '" + line + "'");
       }
     }
     int last = first_number + static_cast<int>(end - begin) - 1;
-    if (!seen_end) return fail(last < first_number ? first_number : last,
-                               "no 'exit:', 'signal:' or 'stopped:' line");
+    if (!seen_end)
+      return fail(last < first_number ? first_number : last,
+                  "no 'exit:', 'signal:' or 'stopped:' line");
     if (!seen_out) return fail(last, "no 'stdout:' section");
     if (!seen_err) return fail(last, "no 'stderr:' section");
     return true;

@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 
 std::optional<ExpectedFileName> parse_expected_name(const std::string& name) {
   const std::string suffix = ".rec";
-  if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(),
-                                                   suffix) != 0)
+  if (name.size() <= suffix.size() ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
     return std::nullopt;
   std::string stem = name.substr(0, name.size() - suffix.size());
   auto dot = stem.find('.');
@@ -68,7 +68,8 @@ ExpectedIndex load_expected(const std::string& dir,
       }
       bool per_target = !parsed->qualifier.empty();
       if (per_target && !record->reason) {
-        index.malformed.push_back(shown(f.path()) + ":1: a per-target record needs a 'reason:' line");
+        index.malformed.push_back(shown(f.path()) +
+                                  ":1: a per-target record needs a 'reason:' line");
         index.broken.insert(id);
         continue;
       }

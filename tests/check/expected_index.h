@@ -29,7 +29,7 @@ struct ExpectedFiles {
 
 struct ExpectedIndex {
   std::map<std::string, ExpectedRecord> records;  // by path
-  std::map<std::string, ExpectedFiles> files;       // by test id
+  std::map<std::string, ExpectedFiles> files;     // by test id
   std::set<std::string> broken;                   // ids with a malformed record
   std::vector<std::string> malformed;             // one line per malformed file, as found
 

@@ -1,6 +1,7 @@
+#include "expected.h"
+
 #include <gtest/gtest.h>
 
-#include "expected.h"
 #include "pattern.h"
 
 using namespace posixrt::check;
@@ -75,8 +76,8 @@ TEST(ExpectedRecord, RefusesMalformedRecords) {
   for (const auto& c : cases) {
     auto r = parse_expected(c.text, "r.rec");
     ASSERT_FALSE(r) << c.text;
-    EXPECT_EQ(r.error().rfind(c.message, 0), 0u)
-        << "record:\n" << c.text << "message: " << r.error();
+    EXPECT_EQ(r.error().rfind(c.message, 0), 0u) << "record:\n"
+                                                 << c.text << "message: " << r.error();
   }
 }
 
@@ -127,7 +128,8 @@ TEST(Cases, RefusesMalformedCases) {
       {"case: sigaction\nfaults: raise:ret=0\nexit: 0\nstdout:\nstderr:\n",
        "f.cases:1: 'sigaction' is not a test id"},
       {"case: sigaction/1-1\nexit: 0\nstdout:\nstderr:\n", "f.cases:1: case sigaction/1-1 has no"},
-      {"case: sigaction/1-1\nfaults:\nexit: 0\nstdout:\nstderr:\n", "f.cases:2: an empty 'faults:'"},
+      {"case: sigaction/1-1\nfaults:\nexit: 0\nstdout:\nstderr:\n",
+       "f.cases:2: an empty 'faults:'"},
       {"case: sigaction/1-1\nfaults: raise:ret=0\nstdout:\nstderr:\n", "f.cases:4: no 'exit:'"},
       {"case: a/1-1\nfaults: raise:ret=0\nexit: 0\nstdout:\nstderr:\n| x\ncase: a/1-2\n"
        "faults: raise:ret=0\nexit: 0\nstdout:\nbad\nstderr:\n",
@@ -138,8 +140,8 @@ TEST(Cases, RefusesMalformedCases) {
   for (const auto& c : cases) {
     auto parsed = parse_cases(c.text, "f.cases");
     ASSERT_FALSE(parsed) << c.text;
-    EXPECT_EQ(parsed.error().rfind(c.message, 0), 0u)
-        << "cases:\n" << c.text << "message: " << parsed.error();
+    EXPECT_EQ(parsed.error().rfind(c.message, 0), 0u) << "cases:\n"
+                                                      << c.text << "message: " << parsed.error();
   }
 }
 

@@ -1,8 +1,7 @@
 // The fault language, driven without preloading anything: the parser and
 // the per-call decisions of the fault library.
-#include <gtest/gtest.h>
-
 #include <errno.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/time.h>
@@ -32,9 +31,21 @@ const FunctionInfo functions[] = {
     {"pthread_once", ReturnKind::integer, false, OUT_NONE, 0, false, true},
 };
 constexpr int function_count = sizeof functions / sizeof functions[0];
-enum { f_sigaction, f_sem_getvalue, f_sched_getparam, f_clock_gettime, f_gettimeofday,
-       f_timer_settime, f_ctime, f_difftime, f_sysconf, f_pthread_exit, f_sigprocmask,
-       f_pthread_self, f_pthread_once };
+enum {
+  f_sigaction,
+  f_sem_getvalue,
+  f_sched_getparam,
+  f_clock_gettime,
+  f_gettimeofday,
+  f_timer_settime,
+  f_ctime,
+  f_difftime,
+  f_sysconf,
+  f_pthread_exit,
+  f_sigprocmask,
+  f_pthread_self,
+  f_pthread_once
+};
 
 // Static like the library's own set, whose storage starts zeroed.
 RuleSet rules;
@@ -50,9 +61,10 @@ bool parse(const char* text, std::string* message = nullptr) {
 }  // namespace
 
 TEST(FaultRules, ReadsTheParts) {
-  ASSERT_TRUE(parse(" sigaction(SIGUSR1)#2 : ret=-1 , errno=EINVAL ; clock_gettime(1):sec+=10,nsec=0;"
-                    "difftime:ret=1.5;ctime:ret=null;sysconf(_SC_ASYNCHRONOUS_IO):ret=-1;"
-                    "sem_getvalue:value=0x10;sigaction:errno=12"));
+  ASSERT_TRUE(
+      parse(" sigaction(SIGUSR1)#2 : ret=-1 , errno=EINVAL ; clock_gettime(1):sec+=10,nsec=0;"
+            "difftime:ret=1.5;ctime:ret=null;sysconf(_SC_ASYNCHRONOUS_IO):ret=-1;"
+            "sem_getvalue:value=0x10;sigaction:errno=12"));
   ASSERT_EQ(rules.count, 7);
   const Rule& a = rules.rule[0];
   EXPECT_EQ(a.function, f_sigaction);
@@ -86,9 +98,14 @@ TEST(FaultRules, SymbolicNamesComeFromTheHeaders) {
     const char* name;
     long long value;
   } cases[] = {
-      {"SIGABRT", SIGABRT},   {"SIGXFSZ", SIGXFSZ},         {"SIGRTMIN", SIGRTMIN},
-      {"SIGRTMIN+2", SIGRTMIN + 2}, {"SIGRTMAX-1", SIGRTMAX - 1}, {"ETIMEDOUT", ETIMEDOUT},
-      {"CLOCK_REALTIME", CLOCK_REALTIME}, {"SCHED_FIFO", SCHED_FIFO},
+      {"SIGABRT", SIGABRT},
+      {"SIGXFSZ", SIGXFSZ},
+      {"SIGRTMIN", SIGRTMIN},
+      {"SIGRTMIN+2", SIGRTMIN + 2},
+      {"SIGRTMAX-1", SIGRTMAX - 1},
+      {"ETIMEDOUT", ETIMEDOUT},
+      {"CLOCK_REALTIME", CLOCK_REALTIME},
+      {"SCHED_FIFO", SCHED_FIFO},
       {"_SC_MONOTONIC_CLOCK", _SC_MONOTONIC_CLOCK},
   };
   for (const auto& c : cases) {
@@ -189,9 +206,10 @@ TEST(FaultRules, ActsOnTheMatchingArgumentAndTheKthCall) {
 }
 
 TEST(FaultRules, OverwritesOutputs) {
-  ASSERT_TRUE(parse("sem_getvalue:value-=5;sched_getparam:priority=99;"
-                    "clock_gettime(CLOCK_REALTIME):sec+=10,nsec=7;gettimeofday:usec=42,sec-=1;"
-                    "timer_settime:value.sec=3,interval.nsec=9"));
+  ASSERT_TRUE(
+      parse("sem_getvalue:value-=5;sched_getparam:priority=99;"
+            "clock_gettime(CLOCK_REALTIME):sec+=10,nsec=7;gettimeofday:usec=42,sec-=1;"
+            "timer_settime:value.sec=3,interval.nsec=9"));
   int value = 3;
   rules.fire(f_sem_getvalue, false, 0).after_call(&value);
   EXPECT_EQ(value, -2);
@@ -224,9 +242,10 @@ TEST(FaultRules, OverwritesOutputs) {
 }
 
 TEST(FaultRules, ReadsMaskFiltersRaisesThreadsAndReruns) {
-  ASSERT_TRUE(parse("sigaction(SIGABRT)[ mask  has SIGKILL ]#2:ret=-1,raise=SIGUSR1;"
-                    "sigprocmask[mask has 19]:errno=EPERM;pthread_self#1:ret=main;"
-                    "pthread_self:ret=created;pthread_once#2:rerun;sysconf:raise=SIGRTMIN+1"));
+  ASSERT_TRUE(
+      parse("sigaction(SIGABRT)[ mask  has SIGKILL ]#2:ret=-1,raise=SIGUSR1;"
+            "sigprocmask[mask has 19]:errno=EPERM;pthread_self#1:ret=main;"
+            "pthread_self:ret=created;pthread_once#2:rerun;sysconf:raise=SIGRTMIN+1"));
   ASSERT_EQ(rules.count, 6);
   const Rule& a = rules.rule[0];
   EXPECT_EQ(a.arg, SIGABRT);
@@ -249,7 +268,8 @@ TEST(FaultRules, ReadsMaskFiltersRaisesThreadsAndReruns) {
 
 // Only calls whose mask holds the signal match, and only they are counted.
 TEST(FaultRules, MaskFilterActsOnCallsWhoseMaskHoldsTheSignal) {
-  ASSERT_TRUE(parse("sigaction(SIGABRT)[mask has SIGKILL]#2:ret=-1;sigprocmask[mask has SIGSTOP]:ret=-2"));
+  ASSERT_TRUE(
+      parse("sigaction(SIGABRT)[mask has SIGKILL]#2:ret=-1;sigprocmask[mask has SIGSTOP]:ret=-2"));
   sigset_t empty, kill_only, stop_only, both;
   sigemptyset(&empty);
   sigemptyset(&kill_only);
@@ -268,10 +288,10 @@ TEST(FaultRules, MaskFilterActsOnCallsWhoseMaskHoldsTheSignal) {
       {f_sigaction, SIGABRT, &empty, nullptr},
       {f_sigaction, SIGABRT, nullptr, nullptr},  // reads the old action only
       {f_sigaction, SIGABRT, &stop_only, nullptr},
-      {f_sigaction, SIGUSR1, &kill_only, nullptr},   // another signal
-      {f_sigaction, SIGABRT, &kill_only, nullptr},   // first match
-      {f_sigaction, SIGABRT, &both, &rules.rule[0]}, // second match
-      {f_sigaction, SIGABRT, &kill_only, nullptr},   // third
+      {f_sigaction, SIGUSR1, &kill_only, nullptr},    // another signal
+      {f_sigaction, SIGABRT, &kill_only, nullptr},    // first match
+      {f_sigaction, SIGABRT, &both, &rules.rule[0]},  // second match
+      {f_sigaction, SIGABRT, &kill_only, nullptr},    // third
       {f_sigprocmask, SIG_BLOCK, &kill_only, nullptr},
       {f_sigprocmask, SIG_BLOCK, &stop_only, &rules.rule[1]},
       {f_sigprocmask, SIG_SETMASK, &both, &rules.rule[1]},
@@ -298,8 +318,9 @@ int record_raise(int signal) {
 // Every acting rule raises its signal before the call, whether the call is
 // made or its result is made up; rules that do not act raise nothing.
 TEST(FaultRules, RaisesBeforeTheCallInRuleOrder) {
-  ASSERT_TRUE(parse("sysconf:errno=EPERM;sysconf(1):raise=SIGUSR2;sysconf#1:raise=SIGALRM,ret=7;"
-                    "sysconf:raise=SIGUSR1;sysconf(2):raise=SIGTERM"));
+  ASSERT_TRUE(
+      parse("sysconf:errno=EPERM;sysconf(1):raise=SIGUSR2;sysconf#1:raise=SIGALRM,ret=7;"
+            "sysconf:raise=SIGUSR1;sysconf(2):raise=SIGTERM"));
   raised_count = 0;
   Firing first = rules.fire(f_sysconf, true, 1);
   ASSERT_EQ(first.returning, &rules.rule[2]);

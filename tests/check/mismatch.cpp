@@ -54,8 +54,7 @@ std::string visible(const std::string& text, bool newline) {
 }
 
 std::string show_expected(const ExpectedLine& e) {
-  if (e.kind == ExpectedLine::regex)
-    return "~ " + e.text + (e.newline ? "\\n" : "  (no newline)");
+  if (e.kind == ExpectedLine::regex) return "~ " + e.text + (e.newline ? "\\n" : "  (no newline)");
   return "| " + visible(e.text, e.newline);
 }
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "mismatch.h"
+
+#include <gtest/gtest.h>
 
 using namespace posixrt::check;
 
@@ -50,8 +50,8 @@ TEST(Mismatch, StreamMatching) {
   for (const auto& c : cases) {
     std::string text = std::string("exit: 0\nstdout:\n") + c.lines + "stderr:\n";
     ExpectedRecord r = record(text);
-    EXPECT_EQ(stream_matches(r.out, c.text), c.matches)
-        << "lines:\n" << c.lines << "text: " << show_text(c.text);
+    EXPECT_EQ(stream_matches(r.out, c.text), c.matches) << "lines:\n"
+                                                        << c.lines << "text: " << show_text(c.text);
   }
 }
 
@@ -92,9 +92,10 @@ TEST(Mismatch, DiffShowsNewlinesAndOrder) {
   ExpectedRecord r = record(
       "exit: 2\nstdout:\nstderr:\n"
       "| Unexpected error while attempting to setup test pre-conditions: Invalid argument\n");
-  auto found = mismatches(
-      r, exited(2, "Test PASSED", "Unexpected error while attempting to setup test pre-conditions\n"
-                                  ": Invalid argument\n"));
+  auto found =
+      mismatches(r, exited(2, "Test PASSED",
+                           "Unexpected error while attempting to setup test pre-conditions\n"
+                           ": Invalid argument\n"));
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0],
             "  stdout (- expected, + actual):\n"

@@ -82,7 +82,8 @@ Expected<GuestRequest> guest_request(const Options& opt, const GuestMachine& mac
   if (opt.tap == "-") {
     a.insert(a.end(), {"--tap", "-"});
   } else if (!opt.tap.empty()) {
-    return fail("--tap " + opt.tap + ": a booted tree streams TAP to standard output only (--tap -)");
+    return fail("--tap " + opt.tap +
+                ": a booted tree streams TAP to standard output only (--tap -)");
   }
   if (!opt.record_durations) a.push_back("--no-record-durations");
   if (!opt.json.empty()) a.insert(a.end(), {"--json", "/out/" + kJson});

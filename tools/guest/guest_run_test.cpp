@@ -71,14 +71,34 @@ TEST(GuestRequest, PassesTheOptionsAndSendsTheBaselineAndDurations) {
   fs::current_path(s.dir + "/work");
   auto r = guest_request(o, machine, s.dir + "/work", 10);
   ASSERT_TRUE(r) << r.error();
-  EXPECT_EQ(r->argv, (std::vector<std::string>{
-                         "run",       "--tree",        "/posixrt",   "--jobs",
-                         "3",         "--mqueue-jobs", "2",          "--start-burst",
-                         "8",         "--timeout",     "2.5",        "--timeout-multiplier",
-                         "4",         "--output-cap",  "1048576",    "--repeat",
-                         "2",         "--tap",         "-",          "--json",     "/out/report.json",
-                         "--log-dir", "/out/logs/",    "--baseline", "base/arm.baseline",
-                         "--",        "sigaction",     "-"}));
+  EXPECT_EQ(r->argv, (std::vector<std::string>{"run",
+                                               "--tree",
+                                               "/posixrt",
+                                               "--jobs",
+                                               "3",
+                                               "--mqueue-jobs",
+                                               "2",
+                                               "--start-burst",
+                                               "8",
+                                               "--timeout",
+                                               "2.5",
+                                               "--timeout-multiplier",
+                                               "4",
+                                               "--output-cap",
+                                               "1048576",
+                                               "--repeat",
+                                               "2",
+                                               "--tap",
+                                               "-",
+                                               "--json",
+                                               "/out/report.json",
+                                               "--log-dir",
+                                               "/out/logs/",
+                                               "--baseline",
+                                               "base/arm.baseline",
+                                               "--",
+                                               "sigaction",
+                                               "-"}));
   EXPECT_EQ(r->cwd, s.dir + "/work");
   ASSERT_EQ(r->files.size(), 2u);
   EXPECT_EQ(r->files[0].path, s.dir.substr(1) + "/work/base/arm.baseline");

@@ -1,7 +1,6 @@
 // posixrt-from-lava: a LAVA job's results as the runner's JSON report, which
 // `posixrt matrix --from` takes beside local runs and `posixrt compare` reads.
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 
 #include "atomic_file.h"
@@ -54,8 +53,8 @@ int convert(const std::string& input, const LavaWhere& where, const std::string&
   printf("%zu tests of %s on %s (%s): %d PASS, %d FAIL, %d UNRESOLVED, %d UNSUPPORTED, %d NOTRUN\n",
          run->records.size(), run->info.target.c_str(),
          run->info.host.empty() ? "an unnamed device" : run->info.host.c_str(),
-         run->info.kernel.empty() ? "kernel not given" : run->info.kernel.c_str(), counts[0], counts[1],
-         counts[2], counts[3], counts[4]);
+         run->info.kernel.empty() ? "kernel not given" : run->info.kernel.c_str(), counts[0],
+         counts[1], counts[2], counts[3], counts[4]);
   printf("the job's own baseline case: %s\n", run->baseline ? run->baseline->c_str() : "none");
   if (!baseline) return 0;
   std::vector<Difference> diffs = differences(*baseline, run->records);

@@ -55,7 +55,8 @@ Status read_log(const YamlNode& root, LavaJob& job) {
       read_console_line(msg->scalar, job);
     } else if (level == "results" && msg->kind == YamlNode::Mapping) {
       if (lava_own(msg->text("definition")) || msg->text("case").empty()) continue;
-      job.cases.push_back({msg->text("case"), msg->text("result"), seconds_of(msg->text("measurement"))});
+      job.cases.push_back(
+          {msg->text("case"), msg->text("result"), seconds_of(msg->text("measurement"))});
     }
   }
   return {};
@@ -114,7 +115,8 @@ Expected<LavaJob> read_lava_results(const std::string& text) {
     if (Status s = read_log(*root, job); !s) return fail(s.error());
   } else if (is_results_list(*root)) {
     read_results_list(root->items, job);
-  } else if (const YamlNode* results = root->kind == YamlNode::Mapping ? root->get("results") : nullptr;
+  } else if (const YamlNode* results =
+                 root->kind == YamlNode::Mapping ? root->get("results") : nullptr;
              results && results->kind == YamlNode::Sequence) {
     read_results_list(results->items, job);
   } else {
@@ -133,7 +135,8 @@ Expected<LavaRun> lava_run(const LavaJob& job, const LavaWhere& where) {
   LavaRun run;
   run.info.target = fact(where.target, "target");
   if (run.info.target.empty())
-    return fail("the job does not say which target ran (no 'posixrt-lava target' line): give --target");
+    return fail(
+        "the job does not say which target ran (no 'posixrt-lava target' line): give --target");
   run.info.libc = fact(where.libc, "libc");
   run.info.kernel = fact(where.kernel, "kernel");
   run.info.host = where.device;
@@ -168,7 +171,8 @@ Expected<LavaRun> lava_run(const LavaJob& job, const LavaWhere& where) {
         return fail("test " + *id + ": LAVA says " + c.result + " but the console says " +
                     verdict_name(r.verdict));
     } else {
-      return fail("test " + *id + ": '" + c.result + "' is not a LAVA result (pass, fail, skip, unknown)");
+      return fail("test " + *id + ": '" + c.result +
+                  "' is not a LAVA result (pass, fail, skip, unknown)");
     }
     run.records.push_back(std::move(r));
   }

@@ -49,7 +49,7 @@ struct LavaWhere {
 };
 
 struct LavaRun {
-  RunInfo info;  // host: the device it ran on
+  RunInfo info;                 // host: the device it ran on
   std::vector<Record> records;  // sorted by id
   // The baseline case's result ("pass", "fail"), if the job had one.
   std::optional<std::string> baseline;

@@ -12,8 +12,8 @@ namespace posixrt {
 
 struct YamlNode {
   enum Kind { Scalar, Sequence, Mapping } kind = Scalar;
-  std::string scalar;  // a Scalar's text (null and ~ included as written)
-  std::vector<YamlNode> items;                           // a Sequence's
+  std::string scalar;           // a Scalar's text (null and ~ included as written)
+  std::vector<YamlNode> items;  // a Sequence's
   std::vector<std::pair<std::string, YamlNode>> fields;  // a Mapping's, keys as scalars
 
   // A Mapping's member, or null.

@@ -29,8 +29,11 @@ TEST(Loadable, OnlyAnElfFileForTheTreesMachineIsLoadable) {
   struct File {
     const char* name;
     std::string content;
-  } files[] = {{"other", other}, {"text", "#!/bin/sh\nexit 0\n"}, {"short", "\177EL"},
-               {"header", "\177ELF\1\1"}, {"empty", ""}};
+  } files[] = {{"other", other},
+               {"text", "#!/bin/sh\nexit 0\n"},
+               {"short", "\177EL"},
+               {"header", "\177ELF\1\1"},
+               {"empty", ""}};
   for (const auto& f : files) std::ofstream(dir / f.name, std::ios::binary) << f.content;
 
   struct Case {
@@ -40,7 +43,7 @@ TEST(Loadable, OnlyAnElfFileForTheTreesMachineIsLoadable) {
   } cases[] = {
       {good, native, ""},
       {good, -1, ""},
-      {(dir / "other").string(), native, ", the tree's programs for " },
+      {(dir / "other").string(), native, ", the tree's programs for "},
       {(dir / "other").string(), -1, ""},
       {(dir / "text").string(), native, ": not an ELF file"},
       {(dir / "short").string(), native, ": not an ELF file"},

@@ -19,9 +19,12 @@ bool probe_answered(const std::string& out, int exit_status, const std::string& 
 static std::string what_came_back(const RunResult& r) {
   std::string how;
   if (!r.started) return "it could not be started: " + r.start_error;
-  if (r.timed_out) how = "it did not end within its time";
-  else if (r.term_signal) how = "it died by " + signal_name(r.term_signal);
-  else how = "exit status " + std::to_string(r.exit_status);
+  if (r.timed_out)
+    how = "it did not end within its time";
+  else if (r.term_signal)
+    how = "it died by " + signal_name(r.term_signal);
+  else
+    how = "exit status " + std::to_string(r.exit_status);
   std::string first = r.out.empty() ? r.err : r.out;
   first = first.substr(0, first.find('\n'));
   if (first.size() > 120) first = first.substr(0, 120) + "...";

@@ -17,14 +17,22 @@ TEST(Programs, NamesOfInterfacesProgramsAndIds) {
     const char* text;
     bool interface, program, id;
   } cases[] = {
-      {"sigaction", true, false, false},   {"mq_open", true, false, false},
-      {"clock_nanosleep2", true, false, false}, {"CMakeFiles", false, false, false},
-      {"4-58", false, true, false},        {"4-", false, false, false},
-      {"-1", false, false, false},         {"4-5-8", false, false, false},
-      {"4-5a", false, false, false},       {"4-58.o", false, false, false},
-      {"sigaction/4-58", false, false, true}, {"Sig/4-58", false, false, false},
-      {"sigaction/4_58", false, false, false}, {"/4-58", false, false, false},
-      {"sigaction/4-58/", false, false, false}, {"", false, false, false},
+      {"sigaction", true, false, false},
+      {"mq_open", true, false, false},
+      {"clock_nanosleep2", true, false, false},
+      {"CMakeFiles", false, false, false},
+      {"4-58", false, true, false},
+      {"4-", false, false, false},
+      {"-1", false, false, false},
+      {"4-5-8", false, false, false},
+      {"4-5a", false, false, false},
+      {"4-58.o", false, false, false},
+      {"sigaction/4-58", false, false, true},
+      {"Sig/4-58", false, false, false},
+      {"sigaction/4_58", false, false, false},
+      {"/4-58", false, false, false},
+      {"sigaction/4-58/", false, false, false},
+      {"", false, false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(is_interface_name(c.text), c.interface) << c.text;

@@ -2,10 +2,10 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <poll.h>
-#include <signal.h>
+#include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -41,9 +41,8 @@ bool g_supervisor_alive = false;
 // Every signal that would end the process by default and can be caught:
 // each ends a run the way the user's ^C does, with the programs killed,
 // their scratch directories removed and the reports written.
-constexpr int kInterrupts[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
-                               SIGALRM, SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF, SIGPWR,
-                               SIGPOLL, SIGSTKFLT};
+constexpr int kInterrupts[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                               SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPWR,  SIGPOLL, SIGSTKFLT};
 constexpr std::size_t kInterruptCount = sizeof kInterrupts / sizeof kInterrupts[0];
 struct sigaction g_old_interrupt[kInterruptCount];
 bool g_caught_interrupt[kInterruptCount] = {};
@@ -136,13 +135,13 @@ struct KernelSigaction {
 };
 constexpr long kKernelSigsetBytes = 8;
 
-#define LAUNCH_STEP(call, what)        \
-  do {                                 \
-    if ((call) < 0) {                  \
-      lp->error = errno;               \
-      lp->step = what;                 \
-      syscall(SYS_exit, 127);          \
-    }                                  \
+#define LAUNCH_STEP(call, what) \
+  do {                          \
+    if ((call) < 0) {           \
+      lp->error = errno;        \
+      lp->step = what;          \
+      syscall(SYS_exit, 127);   \
+    }                           \
   } while (0)
 
 __attribute__((no_sanitize("address", "undefined"))) int launch_child(void* arg) {
@@ -246,7 +245,8 @@ std::string job_tag_of(pid_t pid) {
   while (at < env.size()) {
     std::size_t end = env.find('\0', at);
     if (end == std::string::npos) end = env.size();
-    if (env.compare(at, key.size(), key) == 0) return env.substr(at + key.size(), end - at - key.size());
+    if (env.compare(at, key.size(), key) == 0)
+      return env.substr(at + key.size(), end - at - key.size());
     at = end + 1;
   }
   return std::string();
@@ -257,8 +257,10 @@ std::string describe_process(pid_t pid) {
   std::string cmd = read_small("/proc/" + std::to_string(pid) + "/cmdline");
   while (!cmd.empty() && cmd.back() == '\0') cmd.pop_back();
   for (char& c : cmd)
-    if (c == '\0') c = ' ';
-    else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    if (c == '\0')
+      c = ' ';
+    else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+      c = '?';
   if (cmd.size() > 200) cmd = cmd.substr(0, 200) + "...";
   if (cmd.empty()) cmd = "?";
   return "pid " + std::to_string(pid) + ": " + cmd;
@@ -283,8 +285,7 @@ ProcState proc_state(pid_t pid) {
 // Our own children, as the kernel lists them (orphans adopted as subreaper
 // among them).
 std::vector<pid_t> own_children() {
-  std::string list =
-      read_small("/proc/self/task/" + std::to_string(getpid()) + "/children");
+  std::string list = read_small("/proc/self/task/" + std::to_string(getpid()) + "/children");
   std::vector<pid_t> out;
   std::istringstream in(list);
   pid_t pid;
@@ -345,7 +346,7 @@ struct Supervisor::Child {
   bool has_deadline = false;
   Clock::time_point deadline;
   std::size_t cap = 0;
-  std::string scratch;   // removed when the child is finished
+  std::string scratch;  // removed when the child is finished
   RunResult result;
 };
 
@@ -371,8 +372,7 @@ Supervisor::Supervisor(bool catch_interrupts) : catch_interrupts_(catch_interrup
   // in the environment tells whose it was; the guardian cleans up after us
   // if we are killed.
   prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
-  run_ = std::to_string(getpid()) + "." +
-         std::to_string(Clock::now().time_since_epoch().count());
+  run_ = std::to_string(getpid()) + "." + std::to_string(Clock::now().time_since_epoch().count());
   scratch_root_ = make_scratch_dir("posixrt-run");
   int guard_pipe[2];
   if (pipe2(guard_pipe, O_CLOEXEC) != 0) return;
@@ -719,7 +719,8 @@ std::vector<Supervisor::Finished> Supervisor::wait(double max_seconds) {
   auto now = Clock::now();
   for (auto& [pid, c] : children_) {
     if (!c->has_deadline || c->result.timed_out) continue;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(c->deadline - now).count() + 1;
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(c->deadline - now).count() + 1;
     left = std::clamp<long long>(left, 0, static_cast<long long>(kMaxTimeoutSeconds * 1000));
     if (timeout_ms < 0 || left < timeout_ms) timeout_ms = static_cast<int>(left);
   }
@@ -794,11 +795,10 @@ RunResult run_one(const SpawnRequest& req) {
 
 std::string signal_name(int sig) {
   static const char* const names[] = {
-      nullptr,   "SIGHUP",  "SIGINT",    "SIGQUIT", "SIGILL",    "SIGTRAP", "SIGABRT",
-      "SIGBUS",  "SIGFPE",  "SIGKILL",   "SIGUSR1", "SIGSEGV",   "SIGUSR2", "SIGPIPE",
-      "SIGALRM", "SIGTERM", "SIGSTKFLT", "SIGCHLD", "SIGCONT",   "SIGSTOP", "SIGTSTP",
-      "SIGTTIN", "SIGTTOU", "SIGURG",    "SIGXCPU", "SIGXFSZ",   "SIGVTALRM", "SIGPROF",
-      "SIGWINCH", "SIGPOLL", "SIGPWR",   "SIGSYS"};
+      nullptr,     "SIGHUP",  "SIGINT",    "SIGQUIT", "SIGILL",   "SIGTRAP", "SIGABRT", "SIGBUS",
+      "SIGFPE",    "SIGKILL", "SIGUSR1",   "SIGSEGV", "SIGUSR2",  "SIGPIPE", "SIGALRM", "SIGTERM",
+      "SIGSTKFLT", "SIGCHLD", "SIGCONT",   "SIGSTOP", "SIGTSTP",  "SIGTTIN", "SIGTTOU", "SIGURG",
+      "SIGXCPU",   "SIGXFSZ", "SIGVTALRM", "SIGPROF", "SIGWINCH", "SIGPOLL", "SIGPWR",  "SIGSYS"};
   if (sig > 0 && sig < static_cast<int>(sizeof names / sizeof names[0])) return names[sig];
   // Above 31 the names depend on the C library (which keeps some real-time
   // signals for itself) and, under an emulator, the number is the host's:

@@ -22,22 +22,26 @@ namespace posixrt {
 constexpr double kMaxTimeoutSeconds = 1e6;
 
 struct SpawnRequest {
-  std::vector<std::string> argv;          // argv[0] is the path (or the emulator)
-  std::vector<std::string> env;           // full environment (KEY=VALUE); empty = inherit
-  std::string cwd;                        // working directory ("" = a fresh private scratch dir)
+  std::vector<std::string> argv;  // argv[0] is the path (or the emulator)
+  std::vector<std::string> env;   // full environment (KEY=VALUE); empty = inherit
+  std::string cwd;                // working directory ("" = a fresh private scratch dir)
   double timeout_seconds = 60;
-  std::size_t output_cap = 1 << 20;       // per stream
+  std::size_t output_cap = 1 << 20;  // per stream
 };
 
 struct RunResult {
-  bool started = false; std::string start_error;
-  bool exited = false; int exit_status = -1;
-  int term_signal = 0;                    // died by this signal
-  int stop_signal = 0;                    // was stopped by this signal (then killed)
+  bool started = false;
+  std::string start_error;
+  bool exited = false;
+  int exit_status = -1;
+  int term_signal = 0;  // died by this signal
+  int stop_signal = 0;  // was stopped by this signal (then killed)
   bool timed_out = false;
-  std::string out, err; bool out_truncated = false, err_truncated = false;
-  double seconds = 0; pid_t pid = -1;
-  bool interrupted = false;               // killed because the caller gave up on it
+  std::string out, err;
+  bool out_truncated = false, err_truncated = false;
+  double seconds = 0;
+  pid_t pid = -1;
+  bool interrupted = false;  // killed because the caller gave up on it
   // Processes it left running, wherever they moved (whole runs only; each
   // "pid N: command line"); they have been killed.
   std::vector<std::string> escapees;

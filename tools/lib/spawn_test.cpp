@@ -1,8 +1,8 @@
 #include "spawn.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <math.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,7 +145,8 @@ TEST(RunOne, StartsCleanWhateverTheCallersState) {
   sigaddset(&block, SIGINT);
   sigaddset(&block, SIGUSR2);
   sigprocmask(SIG_BLOCK, &block, &old_mask);
-  struct sigaction ignore {}, old_pipe, old_usr1;
+  struct sigaction ignore {
+  }, old_pipe, old_usr1;
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &old_pipe);
   sigaction(SIGUSR1, &ignore, &old_usr1);
@@ -228,7 +229,8 @@ TEST(Supervisor, InterruptsIgnoredByWhoStartedUsStayIgnored) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sig);
-    struct sigaction set {}, old, now;
+    struct sigaction set {
+    }, old, now;
     set.sa_handler = c.inherited;
     sigaction(c.sig, &set, &old);
     {

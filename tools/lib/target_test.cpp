@@ -37,7 +37,8 @@ TEST(Target, RelativePathsAreTakenFromTheTreeAndTheEmulatorCanBeReplaced) {
   EXPECT_EQ(t->faultlib, "/copied/here/lib/f.so");
   set_emulator(*t, " qemu-arm  -L /sys root ");
   EXPECT_EQ(t->emulator, (std::vector<std::string>{"qemu-arm", "-L", "/sys", "root"}));
-  EXPECT_EQ(launch_command(*t, "/p").argv, (std::vector<std::string>{"qemu-arm", "-L", "/sys", "root", "/p"}));
+  EXPECT_EQ(launch_command(*t, "/p").argv,
+            (std::vector<std::string>{"qemu-arm", "-L", "/sys", "root", "/p"}));
   set_emulator(*t, "");
   EXPECT_TRUE(t->emulator.empty());
 }

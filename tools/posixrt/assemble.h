@@ -16,10 +16,10 @@ namespace posixrt {
 Record blank_record(const Job&, const Catalogue&);
 
 struct AssemblyRules {
-  double timeout = 60;             // the seconds a program was given
+  double timeout = 60;  // the seconds a program was given
   std::size_t output_cap = 1 << 20;
-  bool emulated = false;           // started under an emulator
-  bool watch_queues = false;       // look for (and remove) queues left behind
+  bool emulated = false;      // started under an emulator
+  bool watch_queues = false;  // look for (and remove) queues left behind
 };
 
 // interrupt: the signal that ended the run, when the program was killed for it.

@@ -43,8 +43,7 @@ Expected<Baseline> parse_baseline(const std::string& text, const std::string& na
     if (w.size() != 2)
       return bad("expected 'TEST-ID VERDICT' (VERDICT one of PASS, FAIL, UNRESOLVED, UNSUPPORTED)");
     std::optional<Verdict> v = parse_verdict(w[1]);
-    if (!v)
-      return bad("'" + w[1] + "' is not a verdict (PASS, FAIL, UNRESOLVED, UNSUPPORTED)");
+    if (!v) return bad("'" + w[1] + "' is not a verdict (PASS, FAIL, UNRESOLVED, UNSUPPORTED)");
     if (b.expected.count(w[0]) || seen_unknown.count(w[0])) return bad("second line for " + w[0]);
     if (!ids.count(w[0])) {
       std::string why = name + ":" + std::to_string(number) + ": '" + w[0] +

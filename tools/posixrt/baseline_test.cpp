@@ -26,7 +26,8 @@ TEST(Baseline, MalformedLinesAreClearErrors) {
   } cases[] = {
       {"sigaction/1-1\n", "b.txt:1: expected 'TEST-ID VERDICT'"},
       {"sigaction/1-1 PASS extra\n", "b.txt:1: expected 'TEST-ID VERDICT'"},
-      {"\nsigaction/1-1 FIAL\n", "b.txt:2: 'FIAL' is not a verdict (PASS, FAIL, UNRESOLVED, UNSUPPORTED)"},
+      {"\nsigaction/1-1 FIAL\n",
+       "b.txt:2: 'FIAL' is not a verdict (PASS, FAIL, UNRESOLVED, UNSUPPORTED)"},
       {"sigaction/1-1 NOTRUN\n", "b.txt:1: 'NOTRUN' is not a verdict"},
       {"sigacton/1-1 FAIL\nsigacton/1-1 FAIL\n", "b.txt:2: second line for sigacton/1-1"},
       {"kill/4-1 PASS\nkill/4-1 FAIL\n", "b.txt:2: second line for kill/4-1"},
@@ -71,8 +72,9 @@ TEST(Baseline, DifferencesBothWaysButNotTestsNotRun) {
     r.verdict = v;
     return r;
   };
-  auto d = differences(b, {rec("sigaction/4-58", Verdict::Pass), rec("sigaction/1-1", Verdict::Fail),
-                           rec("kill/4-1", Verdict::Pass), rec("kill/4-1", Verdict::NotRun)});
+  auto d =
+      differences(b, {rec("sigaction/4-58", Verdict::Pass), rec("sigaction/1-1", Verdict::Fail),
+                      rec("kill/4-1", Verdict::Pass), rec("kill/4-1", Verdict::NotRun)});
   ASSERT_EQ(d.size(), 2u);
   EXPECT_EQ(d[0].id, "sigaction/4-58");
   EXPECT_EQ(d[0].expected, Verdict::Fail);

@@ -13,9 +13,9 @@ const CatalogueEntry* Catalogue::find(const std::string& id) const {
   return it == entries.end() ? nullptr : &it->second;
 }
 
-static const std::set<std::string> kSubsystems = {
-    "signal", "thread", "sync",     "semaphore", "mqueue",
-    "clock",  "sched",  "calendar", "aio",       "definition"};
+static const std::set<std::string> kSubsystems = {"signal", "thread",    "sync",  "semaphore",
+                                                  "mqueue", "clock",     "sched", "calendar",
+                                                  "aio",    "definition"};
 
 Catalogue parse_catalogue(const std::string& text) {
   Catalogue cat;
@@ -46,7 +46,8 @@ Catalogue parse_catalogue(const std::string& text) {
       bad("'" + f[0] + "' is not a test id of the form interface/assertion-variant");
       continue;
     }
-    if (f[0].substr(0, f[0].find('/')) != f[1]) bad("interface '" + f[1] + "' does not match test id " + f[0]);
+    if (f[0].substr(0, f[0].find('/')) != f[1])
+      bad("interface '" + f[1] + "' does not match test id " + f[0]);
     if (!kSubsystems.count(f[2])) bad("unknown subsystem '" + f[2] + "'");
     if (f[3] != "yes" && f[3] != "no") bad("slow must be yes or no, not '" + f[3] + "'");
     if (f[4].empty()) bad("no assertion sentence for " + f[0]);

@@ -29,7 +29,8 @@ std::string wrapped(const std::vector<std::string>& words) {
 
 // What a matrix runs without --tree, after "(repeatable; default: every built".
 std::string default_trees_text(const std::vector<std::string>& targets) {
-  std::vector<std::string> words = {"sibling", "of", "the", "tree", "posixrt", "was", "built", "in"};
+  std::vector<std::string> words = {"sibling", "of",  "the",   "tree",
+                                    "posixrt", "was", "built", "in"};
   if (targets.empty()) {
     words.back() += ")";
     return wrapped(words);
@@ -61,10 +62,12 @@ std::string usage(const std::vector<std::string>& targets) {
          "  -v, --verbose           a line for every test, PASS too\n"
          "  -j, --jobs N            tests running at once, 1 to 1024 (default: all of them)\n"
          "  --mqueue-jobs N         message-queue tests running at once, 1 to 64 (default 2)\n"
-         "  --start-burst N         tests starting up (first 50 ms) at once, 1 to 1024 (default 8)\n"
+         "  --start-burst N         tests starting up (first 50 ms) at once, 1 to 1024 (default "
+         "8)\n"
          "  --timeout S             seconds before a test is killed, above 0 (default 60)\n"
          "  --timeout-multiplier M  multiply every timeout, for slow emulators, above 0 and at\n"
-         "                          most 1000 (default 1); timeout times multiplier at most 1000000\n"
+         "                          most 1000 (default 1); timeout times multiplier at most "
+         "1000000\n"
          "  --output-cap BYTES      output kept per stream, 1 to 16777216 (default 1048576)\n"
          "  --repeat N              run each test N times (1 to 100) and report unstable verdicts\n"
          "  --baseline FILE         expected verdicts; exit 0 exactly when they all match\n"
@@ -93,8 +96,9 @@ std::string usage(const std::vector<std::string>& targets) {
          "catalogued program absent or not executable); NOTRUN (not started, or ended by the\n"
          "interrupt that stopped the run)\n"
          "exit status of run and matrix:\n"
-         "  0    every selected test PASS (with a baseline: every verdict as it expects)\n"
-         "  1    some test not PASS, UNSUPPORTED included (with a baseline: some verdict differs\n"
+         "  0    every selected test PASS or UNSUPPORTED (with a baseline: every verdict as it\n"
+         "       expects)\n"
+         "  1    some test FAIL, UNRESOLVED or MISSING (with a baseline: some verdict differs\n"
          "       from it; NOTRUN never does)\n"
          "  2    usage, setup or I/O error (bad option or input file, refused destination,\n"
          "       failed probe, failed write): one line on standard error, no test records\n"
@@ -160,7 +164,8 @@ Expected<Options> parse_command_line(const std::vector<std::string>& args) {
     return o;
   }
   if (o.command == "--version") {
-    if (args.size() > 1) return fail("posixrt --version: takes nothing after it, got '" + args[1] + "'");
+    if (args.size() > 1)
+      return fail("posixrt --version: takes nothing after it, got '" + args[1] + "'");
     o.command = "version";
     return o;
   }
@@ -245,13 +250,16 @@ Expected<Options> parse_command_line(const std::vector<std::string>& args) {
     };
     Status err;
     if (name == "--tree" && is_matrix) {
-      if (!need_value() || value.empty()) return fail("posixrt matrix: option --tree needs a value");
+      if (!need_value() || value.empty())
+        return fail("posixrt matrix: option --tree needs a value");
       o.trees.push_back(value);
     } else if (name == "--tree" && takes_tree) {
       err = text(&o.tree);
     } else if (name == "--exclude" && selects) {
-      if (!need_value() || value.empty()) err = missing();
-      else o.excludes.push_back(value);
+      if (!need_value() || value.empty())
+        err = missing();
+      else
+        o.excludes.push_back(value);
     } else if ((name == "-j" || name == "--jobs") && is_run) {
       err = whole(kJobsRange, &o.jobs);
     } else if (name == "--start-burst" && is_run) {
@@ -308,8 +316,8 @@ Expected<Options> parse_command_line(const std::vector<std::string>& args) {
     } else if (name == "--no-record-durations" && is_run && !has_value) {
       err = flag(&o.record_durations, false);
     } else {
-      return fail("posixrt " + o.command + ": unknown option '" + a +
-                  "'; see 'posixrt " + o.command + " --help' for the accepted ones");
+      return fail("posixrt " + o.command + ": unknown option '" + a + "'; see 'posixrt " +
+                  o.command + " --help' for the accepted ones");
     }
     if (!err) return fail("posixrt " + o.command + ": " + err.error());
   }
@@ -318,7 +326,8 @@ Expected<Options> parse_command_line(const std::vector<std::string>& args) {
     const std::string max_seconds = number_text(kMaxTimeoutSeconds);
     return fail("posixrt " + o.command + ": --timeout " + number_text(o.timeout) +
                 " times --timeout-multiplier " + number_text(o.timeout_multiplier) +
-                " is more than " + max_seconds + " s; accepted: a product from 0 to " + max_seconds);
+                " is more than " + max_seconds + " s; accepted: a product from 0 to " +
+                max_seconds);
   }
   if (!o.tap.empty() && o.lava) return fail("posixrt run: --tap and --lava cannot go together");
   if (o.command == "compare" && o.operands.size() != 2)

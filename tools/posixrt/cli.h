@@ -27,23 +27,23 @@ struct Options {
   bool help = false;    // --help or -h after a command: its usage, nothing run
   std::string tree;     // build tree; default: the one this binary was built in
   std::vector<std::string> trees;  // matrix: every --tree, in order
-  int jobs = 0;         // 0: no bound but the number of tests
-  int mqueue_jobs = 2;  // message-queue tests running at once
-  int start_burst = 8;  // tests in their first 50 ms at once
+  int jobs = 0;                    // 0: no bound but the number of tests
+  int mqueue_jobs = 2;             // message-queue tests running at once
+  int start_burst = 8;             // tests in their first 50 ms at once
   double timeout = 60;
   double timeout_multiplier = 1;
   std::size_t output_cap = 1 << 20;
   int repeat = 1;
   std::string json, junit, log_dir, baseline;
   std::string html, markdown, baselines;  // matrix
-  std::vector<std::string> from;  // matrix: reports to write the matrix from
-  std::string emulator;  // run, matrix: replaces every tree's emulator command
-  std::string tap;       // run: TAP to this file; "-": standard output; empty: none
-  std::string rerun;     // run: only the tests not PASS in this earlier JSON report
+  std::vector<std::string> from;          // matrix: reports to write the matrix from
+  std::string emulator;                   // run, matrix: replaces every tree's emulator command
+  std::string tap;                    // run: TAP to this file; "-": standard output; empty: none
+  std::string rerun;                  // run: only the tests not PASS in this earlier JSON report
   std::vector<std::string> excludes;  // run, matrix, list: globs of tests left out
-  bool dry_run = false;  // run, matrix: list what would run, in order, start nothing
-  bool verbose = false;  // run: a line for every PASS too
-  bool lava = false;  // run: LAVA test-case signals on standard output
+  bool dry_run = false;               // run, matrix: list what would run, in order, start nothing
+  bool verbose = false;               // run: a line for every PASS too
+  bool lava = false;                  // run: LAVA test-case signals on standard output
   bool record_durations = true;
   std::vector<std::string> operands;  // selectors, patterns, or the two reports
 };

@@ -17,9 +17,9 @@ struct Side {
   std::map<std::string, std::string> verdicts;
 };
 
-constexpr std::array<Verdict, 6> kVerdicts = {Verdict::Pass,        Verdict::Fail,
-                                               Verdict::Unresolved,  Verdict::Unsupported,
-                                               Verdict::NotRun,      Verdict::Missing};
+constexpr std::array<Verdict, 6> kVerdicts = {Verdict::Pass,       Verdict::Fail,
+                                              Verdict::Unresolved, Verdict::Unsupported,
+                                              Verdict::NotRun,     Verdict::Missing};
 
 // Verdicts in the order a run's summary lists them.
 int rank(const std::string& verdict) {
@@ -53,7 +53,8 @@ Expected<Side> load(const std::string& text, const std::string& name) {
   std::map<std::string, std::set<std::string, Before>> seen;
   for (const auto& r : records->array) {
     std::string id = r.text("id"), verdict = r.text("verdict");
-    if (id.empty() || verdict.empty()) return fail(name + ": a record without \"id\" or \"verdict\"");
+    if (id.empty() || verdict.empty())
+      return fail(name + ": a record without \"id\" or \"verdict\"");
     if (rank(verdict) == static_cast<int>(kVerdicts.size()))
       return fail(name + ": test " + id + ": '" + verdict +
                   "' is not a verdict (PASS, FAIL, UNRESOLVED, UNSUPPORTED, NOTRUN, MISSING)");

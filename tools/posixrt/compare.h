@@ -10,7 +10,7 @@
 namespace posixrt {
 
 struct Comparison {
-  std::string table;   // readable, ends with a line counting the differences
+  std::string table;  // readable, ends with a line counting the differences
   int differing = 0;
   int only_a = 0, only_b = 0;  // tests in one report only
 };

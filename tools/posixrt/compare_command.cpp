@@ -1,8 +1,8 @@
 // posixrt compare: two runs' JSON reports side by side.
 #include <cstdio>
 
-#include "commands.h"
 #include "checked_write.h"
+#include "commands.h"
 #include "compare.h"
 #include "report_validate.h"
 

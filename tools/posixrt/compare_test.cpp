@@ -7,8 +7,8 @@ namespace {
 
 std::string report(const char* target, const char* libc,
                    std::vector<std::pair<const char*, const char*>> verdicts) {
-  std::string o = std::string("{\"format\": \"posixrt-run-1\", \"target\": \"") + target + "\", \"libc\": \"" + libc +
-                  "\", \"records\": [";
+  std::string o = std::string("{\"format\": \"posixrt-run-1\", \"target\": \"") + target +
+                  "\", \"libc\": \"" + libc + "\", \"records\": [";
   for (std::size_t i = 0; i < verdicts.size(); ++i)
     o += std::string(i ? "," : "") + "{\"id\": \"" + verdicts[i].first + "\", \"verdict\": \"" +
          verdicts[i].second + "\"}";
@@ -33,8 +33,8 @@ TEST(Compare, ShowsOnlyDifferingTestsAsATable) {
 TEST(Compare, ASubsetDiffersOnlyWhereBothHaveAVerdict) {
   std::vector<std::pair<const char*, const char*>> all = {
       {"a/1-1", "PASS"}, {"a/1-2", "PASS"}, {"b/1-1", "FAIL"}, {"c/1-1", "UNSUPPORTED"}};
-  Expected<Comparison> c = compare_reports(report("host", "glibc", {{"a/1-2", "PASS"}}), "part.json",
-                                           report("host", "glibc", all), "all.json");
+  Expected<Comparison> c = compare_reports(report("host", "glibc", {{"a/1-2", "PASS"}}),
+                                           "part.json", report("host", "glibc", all), "all.json");
   ASSERT_TRUE(c) << c.error();
   EXPECT_EQ(c->differing, 0);
   EXPECT_EQ(c->only_a, 0);
@@ -76,7 +76,8 @@ TEST(Compare, UnreadableReportsAreErrors) {
       {"{}", "{}", "a.json: not a posixrt run report (no \"format\")"},
       {"{\"format\": \"posixrt-matrix-1\", \"records\": []}", "{}",
        "a.json: format 'posixrt-matrix-1' is not posixrt-run-1 (a report of posixrt run --json)"},
-      {R"({"format": "posixrt-run-1"})", "{}", "a.json: not a posixrt report (no \"records\" array)"},
+      {R"({"format": "posixrt-run-1"})", "{}",
+       "a.json: not a posixrt report (no \"records\" array)"},
       {R"({"format": "posixrt-run-1", "records": [{}]})", "{}",
        "a.json: a record without \"id\" or \"verdict\""},
       {R"({"format": "posixrt-run-1", "records": [{"id": "a/1-1", "verdict": "OK"}]})", "{}",

@@ -1,9 +1,8 @@
 #include "console.h"
 
 #include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -56,7 +55,8 @@ std::string problem_entry(const Record& r, std::size_t output_lines) {
   std::string o = std::string(verdict_name(r.verdict)) + " " + r.id;
   if (r.run > 1) o += " (run " + std::to_string(r.run) + ")";
   if (!r.reason.empty()) o += ": " + r.reason;
-  o += "\n    " + (r.assertion.empty() ? std::string("(not in the catalogue)") : r.assertion) + "\n";
+  o +=
+      "\n    " + (r.assertion.empty() ? std::string("(not in the catalogue)") : r.assertion) + "\n";
   for (const auto& q : r.leaks) o += "    left message queue " + q + " behind (removed)\n";
   for (const auto& e : r.escapees) o += "    left process " + e + " running (killed)\n";
   first_lines(o, "out ", r.out, r.out_truncated, output_lines);
@@ -65,7 +65,7 @@ std::string problem_entry(const Record& r, std::size_t output_lines) {
 }
 
 std::string summary_text(const RunInfo& info, const std::vector<Record>& records) {
-  const Verdict order[] = {Verdict::Pass, Verdict::Fail, Verdict::Unresolved,
+  const Verdict order[] = {Verdict::Pass,        Verdict::Fail,   Verdict::Unresolved,
                            Verdict::Unsupported, Verdict::NotRun, Verdict::Missing};
   std::map<Verdict, int> total;
   std::map<std::string, std::map<Verdict, int>> by_subsystem;
@@ -104,7 +104,8 @@ std::vector<std::string> inconsistent_tests(const std::vector<Record>& records) 
   for (auto& [id, m] : seen) {
     if (m.size() < 2) continue;
     std::string s = id + ":";
-    for (auto& [v, n] : m) s.append(" ").append(std::to_string(n)).append("x ").append(verdict_name(v));
+    for (auto& [v, n] : m)
+      s.append(" ").append(std::to_string(n)).append("x ").append(verdict_name(v));
     out.push_back(s);
   }
   return out;
@@ -115,8 +116,8 @@ Progress progress_mode(bool is_tty, const char* term, const std::string& tty_nam
   if (!term || !*term || strcmp(term, "dumb") == 0) return Progress::Periodic;
   // A serial line is slow and often logged: a rewritten line becomes
   // hundreds of lines there.
-  static const char* const serial[] = {"/dev/ttyS",   "/dev/ttyAMA", "/dev/ttyUSB", "/dev/ttyACM",
-                                       "/dev/ttymxc", "/dev/ttyO",   "/dev/hvc",    "/dev/console",
+  static const char* const serial[] = {"/dev/ttyS",    "/dev/ttyAMA", "/dev/ttyUSB", "/dev/ttyACM",
+                                       "/dev/ttymxc",  "/dev/ttyO",   "/dev/hvc",    "/dev/console",
                                        "/dev/ttysclp", "/dev/ttyPS"};
   for (const char* prefix : serial)
     if (tty_name.rfind(prefix, 0) == 0) return Progress::Periodic;
@@ -131,11 +132,21 @@ bool colour_wanted(bool is_tty, const char* no_color, const char* term) {
 std::string coloured(const std::string& text, Verdict v) {
   const char* code;
   switch (v) {
-    case Verdict::Pass: code = "32"; break;         // green
-    case Verdict::Fail: code = "1;31"; break;       // bold red
-    case Verdict::Unresolved: code = "1;35"; break; // bold magenta
-    case Verdict::Unsupported: code = "33"; break;  // yellow
-    default: code = "1;31"; break;                  // not run, missing: red as failures
+    case Verdict::Pass:
+      code = "32";
+      break;  // green
+    case Verdict::Fail:
+      code = "1;31";
+      break;  // bold red
+    case Verdict::Unresolved:
+      code = "1;35";
+      break;  // bold magenta
+    case Verdict::Unsupported:
+      code = "33";
+      break;  // yellow
+    default:
+      code = "1;31";
+      break;  // not run, missing: red as failures
   }
   std::string name = verdict_name(v);
   if (text.rfind(name, 0) != 0) return text;

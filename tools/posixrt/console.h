@@ -43,8 +43,8 @@ std::string coloured(const std::string& text, Verdict);
 struct ConsoleStyle {
   Progress progress = Progress::None;
   bool colour = false;
-  bool verbose = false;        // a line for every PASS too
-  double every_seconds = 10;   // Periodic: a line at least this often...
+  bool verbose = false;       // a line for every PASS too
+  double every_seconds = 10;  // Periodic: a line at least this often...
 };
 
 // The style for out as the environment says, verbose or not.

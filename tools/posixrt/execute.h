@@ -19,15 +19,15 @@ namespace posixrt {
 struct ExecTree {
   Target target;
   Catalogue catalogue;
-  Durations durations;            // read before, updated by the run
-  std::vector<std::string> ids;   // the tests to run
+  Durations durations;           // read before, updated by the run
+  std::vector<std::string> ids;  // the tests to run
 };
 
 struct ExecSettings {
-  std::size_t jobs = 0;       // 0: no bound but the number of jobs
-  int start_burst = 8;        // jobs in their first 50 ms at once
-  int mqueue_jobs = 2;        // message-queue tests at once, over all trees
-  double timeout = 60;        // seconds, already multiplied
+  std::size_t jobs = 0;  // 0: no bound but the number of jobs
+  int start_burst = 8;   // jobs in their first 50 ms at once
+  int mqueue_jobs = 2;   // message-queue tests at once, over all trees
+  double timeout = 60;   // seconds, already multiplied
   std::size_t output_cap = 1 << 20;
   int repeat = 1;
   bool watch_queues = false;  // look for message queues left behind

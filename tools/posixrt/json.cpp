@@ -12,9 +12,14 @@ std::string valid_utf8(const std::string& s) {
   std::size_t i = 0;
   while (i < s.size()) {
     unsigned char c = s[i];
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    std::size_t len = c < 0x80         ? 1
+                      : (c >> 5) == 6  ? 2
+                      : (c >> 4) == 14 ? 3
+                      : (c >> 3) == 30 ? 4
+                                       : 0;
     bool ok = len > 0 && i + len <= s.size();
-    for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) >> 6) == 2;
+    for (std::size_t k = 1; ok && k < len; ++k)
+      ok = (static_cast<unsigned char>(s[i + k]) >> 6) == 2;
     if (ok && len > 1) {
       // Reject overlong forms and surrogates.
       unsigned cp = c & (0x7f >> len);
@@ -66,11 +71,21 @@ std::string json_string(const std::string& raw) {
   std::string out = "\"";
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
       default:
         if (c < 0x20 || c == 0x7f) {
           char buf[8];
@@ -143,8 +158,10 @@ struct Parser {
     *cp = 0;
     for (int k = 0; k < 4; ++k) {
       char h = s[i + k];
-      int digit = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10
-                : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+      int digit = h >= '0' && h <= '9'   ? h - '0'
+                  : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                  : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                         : -1;
       if (digit < 0) return bad("bad \\u escape");
       *cp = *cp * 16 + static_cast<unsigned>(digit);
     }
@@ -163,14 +180,30 @@ struct Parser {
       if (i >= s.size()) break;
       char e = s[i++];
       switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case '"':
+          out += '"';
+          break;
+        case '\\':
+          out += '\\';
+          break;
+        case '/':
+          out += '/';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
         case 'u': {
           unsigned cp = 0;
           if (!hex4(&cp)) return false;
@@ -189,7 +222,8 @@ struct Parser {
           put_utf8(out, cp >= 0xd800 && cp < 0xe000 ? 0xfffd : cp);
           break;
         }
-        default: return bad("bad escape");
+        default:
+          return bad("bad escape");
       }
     }
     if (i >= s.size()) return bad("unterminated string");
@@ -221,7 +255,10 @@ struct Parser {
         if (!added) return bad("second member \"" + key + "\"");
         if (!value(member->second, depth + 1)) return false;
         space();
-        if (i < s.size() && s[i] == ',') { ++i; continue; }
+        if (i < s.size() && s[i] == ',') {
+          ++i;
+          continue;
+        }
         if (i < s.size() && s[i] == '}') return ++i, true;
         return bad("expected ',' or '}'");
       }
@@ -235,7 +272,10 @@ struct Parser {
         v.array.emplace_back();
         if (!value(v.array.back(), depth + 1)) return false;
         space();
-        if (i < s.size() && s[i] == ',') { ++i; continue; }
+        if (i < s.size() && s[i] == ',') {
+          ++i;
+          continue;
+        }
         if (i < s.size() && s[i] == ']') return ++i, true;
         return bad("expected ',' or ']'");
       }
@@ -244,9 +284,19 @@ struct Parser {
       v.kind = JsonValue::String;
       return string(v.string);
     }
-    if (c == 't') { v.kind = JsonValue::Bool; v.boolean = true; return literal("true"); }
-    if (c == 'f') { v.kind = JsonValue::Bool; return literal("false"); }
-    if (c == 'n') { v.kind = JsonValue::Null; return literal("null"); }
+    if (c == 't') {
+      v.kind = JsonValue::Bool;
+      v.boolean = true;
+      return literal("true");
+    }
+    if (c == 'f') {
+      v.kind = JsonValue::Bool;
+      return literal("false");
+    }
+    if (c == 'n') {
+      v.kind = JsonValue::Null;
+      return literal("null");
+    }
     // JSON's own grammar: strtod alone would take "inf", "0x1p3" or " 1".
     std::size_t from = i;
     auto digits = [&] {

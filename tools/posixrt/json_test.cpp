@@ -7,8 +7,12 @@ namespace {
 
 TEST(Json, StringsSurviveARoundTrip) {
   const std::string texts[] = {
-      "plain", "quote \" and \\ backslash", "line\nbreak\ttab\r", std::string("nul\0byte", 8),
-      "\x01\x1f\x7f", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+      "plain",
+      "quote \" and \\ backslash",
+      "line\nbreak\ttab\r",
+      std::string("nul\0byte", 8),
+      "\x01\x1f\x7f",
+      "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
   };
   for (const auto& t : texts) {
     std::string lit = json_string(t);
@@ -23,9 +27,12 @@ TEST(Json, InvalidUtf8BecomesReplacementCharacters) {
   struct Case {
     std::string in, out;
   } cases[] = {
-      {"a\xff" "b", "a\xef\xbf\xbd" "b"},
-      {"\xc3", "\xef\xbf\xbd"},                             // cut short
-      {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},             // overlong
+      {"a\xff"
+       "b",
+       "a\xef\xbf\xbd"
+       "b"},
+      {"\xc3", "\xef\xbf\xbd"},                                  // cut short
+      {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},                  // overlong
       {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // surrogate
       {"ok \xc3\xa9", "ok \xc3\xa9"},
   };
@@ -39,9 +46,15 @@ TEST(Json, PrefixesEndBetweenCharacters) {
     std::size_t max;
     std::string out;
   } cases[] = {
-      {e + e + e, 3, e},         {e + e + e, 4, e + e},   {e + e + e, 6, e + e + e},
-      {e + e + e, 100, e + e + e}, {euro, 2, ""},          {"a" + euro, 3, "a"},
-      {"a" + face, 4, "a"},      {"a" + face, 5, "a" + face}, {"abc", 2, "ab"},
+      {e + e + e, 3, e},
+      {e + e + e, 4, e + e},
+      {e + e + e, 6, e + e + e},
+      {e + e + e, 100, e + e + e},
+      {euro, 2, ""},
+      {"a" + euro, 3, "a"},
+      {"a" + face, 4, "a"},
+      {"a" + face, 5, "a" + face},
+      {"abc", 2, "ab"},
   };
   for (const auto& c : cases) EXPECT_EQ(utf8_prefix(c.in, c.max), c.out) << c.in << " " << c.max;
   std::size_t len = 0;
@@ -52,8 +65,8 @@ TEST(Json, PrefixesEndBetweenCharacters) {
 }
 
 TEST(Json, ParsesDocumentsAndRejectsBrokenOnes) {
-  Expected<JsonValue> v =
-      parse_json(R"({"a": [1, 2.5, -3e2], "b": {"c": null, "d": true}, "e": "\u00e9\ud83d\ude00"})");
+  Expected<JsonValue> v = parse_json(
+      R"({"a": [1, 2.5, -3e2], "b": {"c": null, "d": true}, "e": "\u00e9\ud83d\ude00"})");
   ASSERT_TRUE(v) << v.error();
   ASSERT_EQ(v->get("a")->array.size(), 3u);
   EXPECT_EQ(v->get("a")->array[2].number, -300);
@@ -93,7 +106,9 @@ TEST(Json, ReadsOnlyValidUtf8) {
   ASSERT_TRUE(v) << v.error();
   EXPECT_EQ(v->array[0].string, "\xef\xbf\xbdx");
   EXPECT_EQ(v->array[1].string, "\xef\xbf\xbd");
-  EXPECT_EQ(v->array[2].string, "\xef\xbf\xbd" "A");
+  EXPECT_EQ(v->array[2].string,
+            "\xef\xbf\xbd"
+            "A");
   EXPECT_EQ(v->array[3].string, "a\xef\xbf\xbd");
 }
 

@@ -16,11 +16,11 @@ TEST(LavaName, MapsIdsReadablyAndBack) {
       {"sigaction/1-1", "sigaction.1-1"},
       {"pthread_create/3-2", "pthread_create.3-2"},
       {"a.b c/d", "a_2Eb_20c.d"},
-      {"x_AB/1", "x_5FAB.1"},   // '_' that would read as an escape
-      {"x_Ab/1", "x_Ab.1"},     // lower-case is no escape
+      {"x_AB/1", "x_5FAB.1"},  // '_' that would read as an escape
+      {"x_Ab/1", "x_Ab.1"},    // lower-case is no escape
       {"_", "_"},
       {"__2E", "__5F2E"},
-      {"_.", "__2E"},           // what follows is itself an escape
+      {"_.", "__2E"},  // what follows is itself an escape
       {"\xff\n", "_FF_0A"},
       {"//", ".."},
   };

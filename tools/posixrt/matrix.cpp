@@ -46,7 +46,8 @@ Longest longest_test(const Matrix& m) {
   for (const auto& row : m.rows)
     for (std::size_t t = 0; t < row.cells.size(); ++t) {
       const Cell& c = row.cells[t];
-      if (c.present && c.record.seconds > l.seconds) l = {c.record.seconds, row.id, m.targets[t].name};
+      if (c.present && c.record.seconds > l.seconds)
+        l = {c.record.seconds, row.id, m.targets[t].name};
     }
   return l;
 }

@@ -18,8 +18,8 @@ struct MatrixTarget {
   std::string name, libc;
   std::string emulator;  // the command words joined by blanks; "" = native
   std::string tree;
-  std::string baseline;  // the file the cells were held to; "" = none
-  double seconds = 0;    // from the start of the matrix to the end of its last test
+  std::string baseline;     // the file the cells were held to; "" = none
+  double seconds = 0;       // from the start of the matrix to the end of its last test
   std::string kernel = "";  // uname -srm where its programs ran
 };
 

@@ -11,11 +11,11 @@
 
 #include "atomic_file.h"
 #include "checked_write.h"
+#include "command_status.h"
 #include "commands.h"
 #include "console.h"
 #include "exec_settings.h"
 #include "execute.h"
-#include "command_status.h"
 #include "files.h"
 #include "host_facts.h"
 #include "matrix.h"
@@ -23,9 +23,9 @@
 #include "matrix_summary.h"
 #include "outputs.h"
 #include "report_html.h"
-#include "report_validate.h"
 #include "report_markdown.h"
 #include "report_matrix_json.h"
+#include "report_validate.h"
 #include "run_plan.h"
 #include "sibling_trees.h"
 #include "tree_load.h"
@@ -43,9 +43,9 @@ bool any_against(const Matrix& m) {
   for (const auto& row : m.rows)
     for (const Cell& c : row.cells)
       if (c.present)
-        against = against || counts_against(c.record.verdict, c.has_expected
-                                                                  ? std::optional(c.expected)
-                                                                  : std::nullopt);
+        against =
+            against || counts_against(c.record.verdict,
+                                      c.has_expected ? std::optional(c.expected) : std::nullopt);
   return against;
 }
 
@@ -62,9 +62,8 @@ std::vector<Output> matrix_outputs(const Options& opt, const Matrix& m) {
 
 // Writes the reports, prints the summary, and says how the matrix ended.
 int finish(const std::vector<Output>& outputs, const Matrix& m) {
-  bool written = write_outputs(outputs, "posixrt matrix: ", [](const std::string& line) {
-    fputs(line.c_str(), stderr);
-  });
+  bool written = write_outputs(
+      outputs, "posixrt matrix: ", [](const std::string& line) { fputs(line.c_str(), stderr); });
   if (Status said = write_all(stdout, matrix_summary_text(m)); !said) {
     fprintf(stderr, "posixrt matrix: %s\n", said.error().c_str());
     return 2;

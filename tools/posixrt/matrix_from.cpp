@@ -1,7 +1,5 @@
 #include "matrix_from.h"
 
-#include "report_validate.h"
-
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -10,6 +8,7 @@
 #include "files.h"
 #include "json.h"
 #include "report_matrix_json.h"
+#include "report_validate.h"
 
 namespace posixrt {
 
@@ -25,8 +24,9 @@ Expected<Matrix> matrix_of_report(const std::string& text) {
   std::string format = doc->text("format");
   if (format == "posixrt-matrix-1") return parse_matrix_json(text);
   if (format != "posixrt-run-1")
-    return fail("neither a matrix nor a run report (\"format\" is not \"posixrt-matrix-1\" or "
-                "\"posixrt-run-1\")");
+    return fail(
+        "neither a matrix nor a run report (\"format\" is not \"posixrt-matrix-1\" or "
+        "\"posixrt-run-1\")");
   Expected<RunReport> run = parse_run_report(text);
   if (!run) return fail(run.error());
   MatrixTarget target;
@@ -58,8 +58,8 @@ Matrix merge_matrices(const std::vector<Matrix>& parts) {
     m.targets.insert(m.targets.end(), part.targets.begin(), part.targets.end());
     std::size_t after = before + part.targets.size();
     for (const MatrixRow& row : part.rows) {
-      auto [it, fresh] = rows.try_emplace(row.id, MatrixRow{row.id, row.interface, row.subsystem,
-                                                            row.assertion, {}});
+      auto [it, fresh] = rows.try_emplace(
+          row.id, MatrixRow{row.id, row.interface, row.subsystem, row.assertion, {}});
       MatrixRow& merged = it->second;
       if (!fresh && merged.assertion.empty()) {
         merged.interface = row.interface;

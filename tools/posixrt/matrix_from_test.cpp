@@ -29,7 +29,8 @@ TEST(MatrixFrom, RunReportsAndMatricesSideBySide) {
   board.host = "board-7";
   board.kernel = "Linux 6.1.0-58-armmp armv7l";
   board.seconds = 30;
-  std::string run = json_report(board, {record("b/1", Verdict::Fail), record("c/1", Verdict::Unsupported)});
+  std::string run =
+      json_report(board, {record("b/1", Verdict::Fail), record("c/1", Verdict::Unsupported)});
 
   Expected<Matrix> from_matrix = matrix_of_report(matrix_json(m));
   Expected<Matrix> from_run = matrix_of_report(run);

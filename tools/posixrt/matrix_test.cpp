@@ -28,10 +28,11 @@ Record rec(const std::string& id, Verdict v, int exit_status, double seconds = 0
 // Three targets: a glibc one, a musl one that fails two tests (one of them
 // known to its baseline), and one whose tree lacks a test.
 Matrix sample(Baseline* musl_baseline) {
-  std::vector<MatrixTarget> targets = {{"host", "glibc", "", "/b/host", "", 0, "Linux 6.1.0-9-amd64 x86_64"},
-                                       {"arm-musl", "musl", "qemu-arm", "/b/arm-musl", "bl/arm-musl.baseline", 0,
-                                        "Linux 6.1.0-58-armmp armv7l"},
-                                       {"odd", "glibc", "", "/b/odd", "", 0}};
+  std::vector<MatrixTarget> targets = {
+      {"host", "glibc", "", "/b/host", "", 0, "Linux 6.1.0-9-amd64 x86_64"},
+      {"arm-musl", "musl", "qemu-arm", "/b/arm-musl", "bl/arm-musl.baseline", 0,
+       "Linux 6.1.0-58-armmp armv7l"},
+      {"odd", "glibc", "", "/b/odd", "", 0}};
   Record crash = rec("kill/4-1", Verdict::Fail, -1, 0.5);
   crash.signal = SIGSEGV;
   crash.reason = "died by SIGSEGV (11)";
@@ -89,7 +90,8 @@ TEST(Matrix, RowsCellsDifferencesAndBaselines) {
 TEST(Matrix, SameVerdictEverywhereIsNoDifference) {
   std::vector<std::vector<Record>> records = {{rec("a/1-1", Verdict::Fail, 1)},
                                               {rec("a/1-1", Verdict::Fail, 1)}};
-  Matrix m = build_matrix({{"x", "glibc", "", "", "", 0}, {"y", "musl", "", "", "", 0}}, records, {});
+  Matrix m =
+      build_matrix({{"x", "glibc", "", "", "", 0}, {"y", "musl", "", "", "", 0}}, records, {});
   ASSERT_EQ(m.rows.size(), 1u);
   EXPECT_FALSE(m.rows[0].differs());
   EXPECT_FALSE(m.rows[0].all_pass());
@@ -140,7 +142,8 @@ TEST(Matrix, BrokenJsonIsAClearError) {
   } cases[] = {
       {"{", "not JSON"},
       {"{\"format\": \"posixrt-run-1\", \"records\": []}", "not a posixrt matrix"},
-      {"{\"format\": \"posixrt-matrix-1\", \"targets\": []}", "a matrix needs a \"targets\" and a \"tests\" array"},
+      {"{\"format\": \"posixrt-matrix-1\", \"targets\": []}",
+       "a matrix needs a \"targets\" and a \"tests\" array"},
       {"{\"format\": \"posixrt-matrix-1\", \"targets\": [{\"name\": \"x\"}], \"tests\": "
        "[{\"id\": \"a/1-1\", \"cells\": []}]}",
        "test a/1-1: needs one cell per target"},
@@ -162,15 +165,19 @@ TEST(Matrix, MarkdownCountsAndDifferingRows) {
   std::string md = matrix_markdown(m);
   EXPECT_NE(md.find("## posixrt: 3 tests on 3 targets\n"), std::string::npos) << md;
   EXPECT_NE(md.find("| arm-musl | musl | Linux 6.1.0-58-armmp armv7l | 0 | 2 | 0 | 0 | 1 | 1 |\n"),
-            std::string::npos) << md;
+            std::string::npos)
+      << md;
   EXPECT_NE(md.find("| host | glibc | Linux 6.1.0-9-amd64 x86_64 | 3 | 0 | 0 | 0 | 0 | - |\n"),
-            std::string::npos) << md;
+            std::string::npos)
+      << md;
   EXPECT_NE(md.find("2 of 3 tests differ between targets"), std::string::npos);
   EXPECT_NE(md.find("| `kill/4-1` | PASS | **FAIL** | PASS |\n"), std::string::npos) << md;
   EXPECT_EQ(md.find("| `sigaction/1-1` |"), std::string::npos) << md;
   EXPECT_EQ(md.find("MISSING"), std::string::npos) << "no column for what no cell has";
   EXPECT_EQ(md.find("nterrupted"), std::string::npos);
-  EXPECT_NE(md.find("longest single test 4.2 s (`sched/1-1` on host); ratio 2.35."), std::string::npos) << md;
+  EXPECT_NE(md.find("longest single test 4.2 s (`sched/1-1` on host); ratio 2.35."),
+            std::string::npos)
+      << md;
 
   std::string cut = matrix_markdown(m, 1);
   EXPECT_NE(cut.find("| `kill/4-1` |"), std::string::npos);
@@ -183,7 +190,8 @@ TEST(Matrix, MarkdownCountsAndDifferingRows) {
 TEST(Matrix, InterruptedAndSingularSaidPlainly) {
   std::vector<std::vector<Record>> records = {{rec("a/1-1", Verdict::Pass, 0)},
                                               {rec("a/1-1", Verdict::NotRun, -1)}};
-  Matrix m = build_matrix({{"x", "glibc", "", "", "", 0}, {"y", "musl", "", "", "", 0}}, records, {});
+  Matrix m =
+      build_matrix({{"x", "glibc", "", "", "", 0}, {"y", "musl", "", "", "", 0}}, records, {});
   m.interrupt_signal = SIGINT;
   EXPECT_FALSE(m.rows[0].differs());
   EXPECT_EQ(cells_not_run(m), 1u);
@@ -202,7 +210,8 @@ TEST(Matrix, InterruptedAndSingularSaidPlainly) {
   Expected<Matrix> back = parse_matrix_json(matrix_json(m));
   ASSERT_TRUE(back) << back.error();
   EXPECT_EQ(back->interrupt_signal, SIGINT);
-  Matrix one = build_matrix({{"x", "glibc", "", "", "", 0}}, {{rec("a/1-1", Verdict::Pass, 0)}}, {});
+  Matrix one =
+      build_matrix({{"x", "glibc", "", "", "", 0}}, {{rec("a/1-1", Verdict::Pass, 0)}}, {});
   EXPECT_EQ(matrix_summary_text(one).rfind("matrix: 1 test on 1 target, 1 run in ", 0), 0u);
 }
 
@@ -222,8 +231,9 @@ TEST(Matrix, MissingIsShownWhereItOccurs) {
       << md;
   EXPECT_NE(md.find("| `a/1-1` | PASS | MISSING |"), std::string::npos) << md;
   std::string html = matrix_html(m);
-  EXPECT_NE(html.find("<td class=\"v v-MISSING\" tabindex=\"0\" data-t=\"1\" data-verdict=\"MISSING\""),
-            std::string::npos);
+  EXPECT_NE(
+      html.find("<td class=\"v v-MISSING\" tabindex=\"0\" data-t=\"1\" data-verdict=\"MISSING\""),
+      std::string::npos);
   EXPECT_NE(html.find("<th class=\"v-MISSING\">MISSING</th>"), std::string::npos);
   Expected<Matrix> back = parse_matrix_json(matrix_json(m));
   ASSERT_TRUE(back) << back.error();
@@ -308,7 +318,8 @@ TEST(Matrix, HtmlIsSelfContainedAndEscapesWhatProgramsPrint) {
   // Exactly two scripts (the data and the code) end; what a program printed
   // cannot close or open one.
   std::size_t closes = 0;
-  for (auto p = html.find("</script>"); p != std::string::npos; p = html.find("</script>", p + 1)) ++closes;
+  for (auto p = html.find("</script>"); p != std::string::npos; p = html.find("</script>", p + 1))
+    ++closes;
   EXPECT_EQ(closes, 2u);
   EXPECT_EQ(html.find("<script>alert"), std::string::npos);
   EXPECT_NE(html.find("\\u003c/script>\\u003cscript>alert(1)\\u003c/script>"), std::string::npos);
@@ -319,9 +330,10 @@ TEST(Matrix, HtmlIsSelfContainedAndEscapesWhatProgramsPrint) {
                       "data-non-pass=\"1\""),
             std::string::npos)
       << html;
-  EXPECT_NE(html.find("class=\"v v-FAIL unexpected\" tabindex=\"0\" data-t=\"1\" data-verdict=\"FAIL\" "
-                      "title=\"signal SIGSEGV (11), 0.500 s; baseline expects PASS\""),
-            std::string::npos);
+  EXPECT_NE(
+      html.find("class=\"v v-FAIL unexpected\" tabindex=\"0\" data-t=\"1\" data-verdict=\"FAIL\" "
+                "title=\"signal SIGSEGV (11), 0.500 s; baseline expects PASS\""),
+      std::string::npos);
   EXPECT_NE(html.find("<td class=\"v v-ABSENT\" tabindex=\"0\" data-t=\"2\""), std::string::npos);
   EXPECT_NE(html.find("<option value=\"sched\">sched</option>"), std::string::npos);
   EXPECT_NE(html.find("only differences (2)"), std::string::npos);

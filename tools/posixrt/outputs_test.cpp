@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <unistd.h>
-
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -19,8 +18,8 @@ namespace posixrt {
 namespace {
 
 struct TempDir {
-  std::filesystem::path path = std::filesystem::temp_directory_path() /
-                               ("posixrt-outputs-" + std::to_string(getpid()));
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("posixrt-outputs-" + std::to_string(getpid()));
   TempDir() { std::filesystem::create_directories(path); }
   ~TempDir() { std::filesystem::remove_all(path); }
   std::string operator/(const std::string& name) const { return (path / name).string(); }
@@ -41,8 +40,8 @@ TEST(Outputs, TheFirstUnusableDestinationIsRefusedBeforeAnythingRuns) {
                              file("--markdown", dir.path.string(), "")};
   Status refused = check_outputs("matrix", bad);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error(), "posixrt matrix: --html " + (dir / "no/such/m.html") +
-                                 ": directory " + (dir / "no/such") + " does not exist");
+  EXPECT_EQ(refused.error(), "posixrt matrix: --html " + (dir / "no/such/m.html") + ": directory " +
+                                 (dir / "no/such") + " does not exist");
   Output logs{"--log-dir", dir / "a.json", true, nullptr};
   ASSERT_TRUE(write_file_atomically(dir / "a.json", "x"));
   Status not_a_directory = check_outputs("run", {logs});
@@ -137,9 +136,8 @@ TEST(Outputs, AReportMayNotBeAnInputNorAnotherReport) {
     ASSERT_FALSE(s) << c.error;
     EXPECT_NE(s.error().find(c.error), std::string::npos) << s.error();
   }
-  EXPECT_TRUE(check_outputs("run", {file("--json", dir / "a.json", ""),
-                                    file("--junit", dir / "a.xml", "")},
-                            inputs));
+  EXPECT_TRUE(check_outputs(
+      "run", {file("--json", dir / "a.json", ""), file("--junit", dir / "a.xml", "")}, inputs));
 }
 
 TEST(CheckedWrite, AFailedWriteIsAnError) {
@@ -160,20 +158,19 @@ TEST(Outputs, EveryOutputIsWrittenAndEachFailureSaidOnce) {
   std::vector<std::string> said;
   std::vector<Output> outputs = {
       file("--json", dir / "gone/a.json", "{}"),  // its directory vanished during the run
-      file("--junit", "", "<never>"),              // not asked for
+      file("--junit", "", "<never>"),             // not asked for
       file("--html", dir / "m.html", "<html>"),
       {"--log-dir", dir / "logs", true,
        [](const std::string& to) -> Status { return fail(to + "/x: No space left on device"); }},
   };
-  bool all = write_outputs(outputs, "posixrt: ", [&](const std::string& line) {
-    said.push_back(line);
-  });
+  bool all =
+      write_outputs(outputs, "posixrt: ", [&](const std::string& line) { said.push_back(line); });
   EXPECT_FALSE(all);
   ASSERT_EQ(said.size(), 2u);
   EXPECT_EQ(said[0], "posixrt: cannot write report " + (dir / "gone/a.json") +
                          ": No such file or directory\n");
-  EXPECT_EQ(said[1], "posixrt: cannot write log " + (dir / "logs") +
-                         "/x: No space left on device\n");
+  EXPECT_EQ(said[1],
+            "posixrt: cannot write log " + (dir / "logs") + "/x: No space left on device\n");
   // The one after a failure is written all the same.
   Expected<std::string> html = read_file(dir / "m.html");
   ASSERT_TRUE(html) << html.error();
@@ -194,8 +191,8 @@ struct Shell {
 
 Shell shell(const TempDir& dir, const std::string& args, const std::string& redirect = "") {
   std::string cmd = std::string("bash -c '") + POSIXRT_BINARY + " run --tree " + POSIXRT_FAKE_TREE +
-                    " --no-record-durations " + args + " >" + (dir / "out") + " 2>" + (dir / "err") +
-                    " " + redirect + "; exit ${PIPESTATUS[0]}'";
+                    " --no-record-durations " + args + " >" + (dir / "out") + " 2>" +
+                    (dir / "err") + " " + redirect + "; exit ${PIPESTATUS[0]}'";
   auto start = std::chrono::steady_clock::now();
   int raw = system(cmd.c_str());
   Shell r;
@@ -257,7 +254,8 @@ TEST(RunOutputs, AFailedTapWriteEndsTheRun) {
   // fake/6-1 hangs until its timeout, five times one after the other: the
   // first result, a second in, finds the reader gone (it left after the
   // header) and the four runs left are not waited for.
-  std::string gone = std::string("bash -c '") + POSIXRT_BINARY + " run --tree " + POSIXRT_FAKE_TREE +
+  std::string gone = std::string("bash -c '") + POSIXRT_BINARY + " run --tree " +
+                     POSIXRT_FAKE_TREE +
                      " --no-record-durations --timeout 1 --jobs 1 --repeat 5 --tap fake/6-1 2>" +
                      (dir / "err") + " | head -c 10 >/dev/null; exit ${PIPESTATUS[0]}'";
   auto start = std::chrono::steady_clock::now();

@@ -17,10 +17,10 @@ struct Record {
   int exit_status = -1;  // -1: did not exit
   int signal = 0;        // died by (or was stopped by) this signal
   double seconds = 0;
-  int pid = 0;           // of the program (or its emulator); 0 if never started
+  int pid = 0;  // of the program (or its emulator); 0 if never started
   std::string out, err;
   bool out_truncated = false, err_truncated = false;
-  std::vector<std::string> leaks;  // message queues left behind (removed)
+  std::vector<std::string> leaks;     // message queues left behind (removed)
   std::vector<std::string> escapees;  // processes left running, "pid N: command" (killed)
 };
 

@@ -16,12 +16,23 @@ std::string esc(const std::string& raw) {
   std::string s = valid_utf8(raw), o;
   for (char c : s) {
     switch (c) {
-      case '&': o += "&amp;"; break;
-      case '<': o += "&lt;"; break;
-      case '>': o += "&gt;"; break;
-      case '"': o += "&quot;"; break;
-      case '\'': o += "&#39;"; break;
-      default: o += c;
+      case '&':
+        o += "&amp;";
+        break;
+      case '<':
+        o += "&lt;";
+        break;
+      case '>':
+        o += "&gt;";
+        break;
+      case '"':
+        o += "&quot;";
+        break;
+      case '\'':
+        o += "&#39;";
+        break;
+      default:
+        o += c;
     }
   }
   return o;
@@ -32,8 +43,10 @@ std::string esc(const std::string& raw) {
 std::string script_safe(const std::string& json) {
   std::string o;
   for (char c : json) {
-    if (c == '<') o += "\\u003c";
-    else o += c;
+    if (c == '<')
+      o += "\\u003c";
+    else
+      o += c;
   }
   return o;
 }
@@ -276,8 +289,8 @@ std::string matrix_html(const Matrix& m) {
        csp_hash(kStyle) + "'; script-src '" + csp_hash(kScript) +
        "'; base-uri 'none'; form-action 'none'\">\n";
   o += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-  std::string heading = "posixrt: " + counted(m.rows.size(), "test") + " on " +
-                        counted(m.targets.size(), "target");
+  std::string heading =
+      "posixrt: " + counted(m.rows.size(), "test") + " on " + counted(m.targets.size(), "target");
   o += "<title>" + heading + "</title>\n";
   o += "<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
   o += "<h1>" + heading + "</h1>\n";
@@ -305,7 +318,8 @@ std::string matrix_html(const Matrix& m) {
     for (std::size_t k = 0; k < shown.size(); ++k)
       o += "<td class=\"n\" data-verdict=\"" + std::string(verdict_name(kVerdictOrder[k])) + "\">" +
            std::to_string(n.verdicts[k]) + "</td>";
-    o += "<td class=\"n\">" + (x.baseline.empty() ? std::string("-") : std::to_string(n.unexpected)) +
+    o += "<td class=\"n\">" +
+         (x.baseline.empty() ? std::string("-") : std::to_string(n.unexpected)) +
          "</td><td class=\"n\">" + fixed(x.seconds, 1) + "</td></tr>\n";
   }
   o += "</tbody>\n</table>\n";
@@ -328,10 +342,11 @@ std::string matrix_html(const Matrix& m) {
   o += "<p class=\"hint\">Click a verdict (or focus it and press Enter) to see how the program "
        "ended and its output.</p>\n";
 
-  o += "<div id=\"matrix-area\">\n<table id=\"matrix\">\n<thead><tr><th>test</th><th>subsystem</th>";
+  o +=
+      "<div id=\"matrix-area\">\n<table id=\"matrix\">\n<thead><tr><th>test</th><th>subsystem</th>";
   for (const auto& x : m.targets)
-    o += "<th>" + esc(x.name) + "<br><small>" + esc(x.libc) + "</small><br><small>" + esc(x.kernel) +
-         "</small></th>";
+    o += "<th>" + esc(x.name) + "<br><small>" + esc(x.libc) + "</small><br><small>" +
+         esc(x.kernel) + "</small></th>";
   o += "</tr></thead>\n<tbody>\n";
   for (const auto& row : m.rows) {
     o += "<tr data-id=\"" + esc(row.id) + "\" data-subsystem=\"" + esc(row.subsystem) +
@@ -349,9 +364,9 @@ std::string matrix_html(const Matrix& m) {
       std::string v = verdict_name(c.record.verdict);
       std::string title = how_it_ended(c.record) + ", " + fixed(c.record.seconds, 3) + " s";
       if (c.unexpected()) title += "; baseline expects " + std::string(verdict_name(c.expected));
-      o += "<td class=\"v v-" + v + (c.unexpected() ? " unexpected" : "") + "\" tabindex=\"0\" data-t=\"" +
-           std::to_string(t) + "\" data-verdict=\"" + v + "\" title=\"" + esc(title) + "\">" + v +
-           "</td>";
+      o += "<td class=\"v v-" + v + (c.unexpected() ? " unexpected" : "") +
+           "\" tabindex=\"0\" data-t=\"" + std::to_string(t) + "\" data-verdict=\"" + v +
+           "\" title=\"" + esc(title) + "\">" + v + "</td>";
     }
     o += "</tr>\n";
   }

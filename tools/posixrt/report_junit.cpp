@@ -29,11 +29,21 @@ static std::string xml_text(const std::string& raw) {
     }
     unsigned char c = static_cast<unsigned char>(cp);
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
       default:
         if (c < 0x20 && c != '\n' && c != '\t' && c != '\r') {
           char buf[8];
@@ -109,8 +119,7 @@ std::string junit_report(const RunInfo& info, const std::vector<Record>& records
   o += "      <property name=\"target\" value=\"" + xml_text(info.target) + "\"/>\n";
   o += "      <property name=\"libc\" value=\"" + xml_text(info.libc) + "\"/>\n";
   o += "      <property name=\"kernel\" value=\"" + xml_text(info.kernel) + "\"/>\n";
-  if (info.interrupt_signal)
-    o += "      <property name=\"interrupted\" value=\"yes\"/>\n";
+  if (info.interrupt_signal) o += "      <property name=\"interrupted\" value=\"yes\"/>\n";
   o += "    </properties>\n";
   for (const auto& r : records) {
     std::string name = r.id + (r.run > 1 ? " (run " + std::to_string(r.run) + ")" : "");

@@ -29,10 +29,14 @@ std::string signal(const std::string& name, const char* result, double seconds) 
 
 const char* lava_result(Verdict v) {
   switch (v) {
-    case Verdict::Pass: return "pass";
-    case Verdict::Fail: return "fail";
-    case Verdict::Unsupported: return "skip";
-    default: return "unknown";
+    case Verdict::Pass:
+      return "pass";
+    case Verdict::Fail:
+      return "fail";
+    case Verdict::Unsupported:
+      return "skip";
+    default:
+      return "unknown";
   }
 }
 

@@ -38,8 +38,8 @@ TEST(LavaReport, OneSignalPerTestWithResultAndDuration) {
     // Begins and ends a line of its own.
     EXPECT_EQ(out.compare(m.position(0) - 1, 1, "\n"), 0);
     EXPECT_EQ(out.back(), '\n');
-    std::string note = std::string("posixrt-lava ") + verdict_name(c.verdict) +
-                       " sigaction/1-1: why not\n";
+    std::string note =
+        std::string("posixrt-lava ") + verdict_name(c.verdict) + " sigaction/1-1: why not\n";
     if (c.verdict == Verdict::Pass)
       EXPECT_EQ(out.find("posixrt-lava"), std::string::npos);
     else

@@ -11,8 +11,9 @@ Status write_log_dir(const std::string& dir, const RunInfo& info,
                      const std::vector<Record>& records) {
   std::error_code ec;
   for (const auto& r : records) {
-    std::filesystem::path file = std::filesystem::path(dir) /
-                                 (r.id + (r.run > 1 ? ".run" + std::to_string(r.run) : "") + ".log");
+    std::filesystem::path file =
+        std::filesystem::path(dir) /
+        (r.id + (r.run > 1 ? ".run" + std::to_string(r.run) : "") + ".log");
     std::filesystem::create_directories(file.parent_path(), ec);
     if (ec) return fail(file.parent_path().string() + ": " + ec.message());
     std::string text;

@@ -12,9 +12,12 @@ namespace {
 std::string md_cell(const std::string& s) {
   std::string o;
   for (char c : s) {
-    if (c == '|') o += "\\|";
-    else if (c == '\n' || c == '\r') o += ' ';
-    else o += c;
+    if (c == '|')
+      o += "\\|";
+    else if (c == '\n' || c == '\r')
+      o += ' ';
+    else
+      o += c;
   }
   return o;
 }
@@ -25,8 +28,8 @@ std::string matrix_markdown(const Matrix& m, std::size_t max_rows) {
   std::string o = "## posixrt: " + counted(m.rows.size(), "test") + " on " +
                   counted(m.targets.size(), "target") + "\n\n";
   if (m.interrupt_signal)
-    o += "**Interrupted by " + signal_name(m.interrupt_signal) + "**: " +
-         counted(cells_not_run(m), "run") +
+    o += "**Interrupted by " + signal_name(m.interrupt_signal) +
+         "**: " + counted(cells_not_run(m), "run") +
          " not made (NOTRUN, not counted as differences).\n\n";
   std::vector<Verdict> shown = shown_verdicts(m);
   bool any_baseline = false;

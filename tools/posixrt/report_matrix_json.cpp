@@ -54,8 +54,9 @@ std::string matrix_json(const Matrix& m) {
     o += t ? ",\n    {" : "\n    {";
     o += "\"name\": " + json_string(x.name) + ", \"libc\": " + json_string(x.libc) +
          ", \"emulator\": " + json_string(x.emulator) + ", \"tree\": " + json_string(x.tree) +
-         ", \"baseline\": " + json_string(x.baseline) + ", \"seconds\": " + json_seconds(x.seconds) +
-         ", \"kernel\": " + json_string(x.kernel) + "}";
+         ", \"baseline\": " + json_string(x.baseline) +
+         ", \"seconds\": " + json_seconds(x.seconds) + ", \"kernel\": " + json_string(x.kernel) +
+         "}";
   }
   o += m.targets.empty() ? "],\n" : "\n  ],\n";
   o += "  \"tests\": [";

@@ -56,15 +56,16 @@ std::string tap_point(std::size_t number, const Record& r, std::optional<Verdict
   bool ok = r.verdict == Verdict::Pass || r.verdict == Verdict::Unsupported ||
             r.verdict == Verdict::NotRun;
   std::string name = r.id + (r.run > 1 ? " run " + std::to_string(r.run) : "");
-  std::string line = std::string(ok ? "ok " : "not ok ") + std::to_string(number) + " - " +
-                     tap_escape(name);
+  std::string line =
+      std::string(ok ? "ok " : "not ok ") + std::to_string(number) + " - " + tap_escape(name);
   if (r.verdict == Verdict::Unsupported || r.verdict == Verdict::NotRun)
     line += " # SKIP " + tap_escape(std::string(verdict_name(r.verdict)) +
                                     (r.reason.empty() ? "" : ": " + r.reason));
   else if (!ok && expected && *expected == r.verdict)
-    line += " # TODO " + tap_escape(expected_reason.empty()
-                                        ? "the baseline expects " + std::string(verdict_name(r.verdict))
-                                        : expected_reason);
+    line +=
+        " # TODO " + tap_escape(expected_reason.empty()
+                                    ? "the baseline expects " + std::string(verdict_name(r.verdict))
+                                    : expected_reason);
   line += "\n";
   char secs[32];
   snprintf(secs, sizeof secs, "%.3f", r.seconds);

@@ -42,13 +42,14 @@ struct Checker {
     if (v->kind != JsonValue::String)
       return bad(at(where, key), nullable ? "not a string or null" : "not a string");
     if (v->string.size() > max_bytes)
-      return bad(at(where, key), "longer than the limit of " + std::to_string(max_bytes) + " bytes");
+      return bad(at(where, key),
+                 "longer than the limit of " + std::to_string(max_bytes) + " bytes");
     return true;
   }
 
   // A number within [low, high]; integral if asked.
-  bool number(const JsonValue& object, const std::string& where, const std::string& key,
-              double low, double high, bool integral, bool nullable = false) {
+  bool number(const JsonValue& object, const std::string& where, const std::string& key, double low,
+              double high, bool integral, bool nullable = false) {
     const JsonValue* v = member(object, where, key);
     if (!v) return false;
     if (nullable && v->kind == JsonValue::Null) return true;
@@ -104,20 +105,21 @@ struct Checker {
     for (const auto& [key, value] : object.object) {
       bool known = false;
       for (const char* k : keys) known = known || key == k;
-      if (!known) return bad(where.empty() ? "the document" : where,
-                             "unknown member \"" + key.substr(0, 64) + "\"");
+      if (!known)
+        return bad(where.empty() ? "the document" : where,
+                   "unknown member \"" + key.substr(0, 64) + "\"");
     }
     return true;
   }
 
-  const JsonValue* array(const JsonValue& object, const std::string& where,
-                         const std::string& key, std::size_t max_size) {
+  const JsonValue* array(const JsonValue& object, const std::string& where, const std::string& key,
+                         std::size_t max_size) {
     const JsonValue* v = member(object, where, key);
     if (!v) return nullptr;
     if (v->kind != JsonValue::Array) return bad(at(where, key), "not an array"), nullptr;
     if (v->array.size() > max_size)
-      return bad(at(where, key), "more than the limit of " + std::to_string(max_size) +
-                                     " entries"), nullptr;
+      return bad(at(where, key), "more than the limit of " + std::to_string(max_size) + " entries"),
+             nullptr;
     return v;
   }
 
@@ -139,16 +141,15 @@ struct Checker {
   // How one test went, as record_outcome_json writes it.
   bool outcome(const JsonValue& r, const std::string& where, bool with_pid) {
     constexpr double kIntMax = 2147483647;
-    bool ok = verdict(r, where, "verdict", false) &&
-              number(r, where, "exit_status", 0, 255, true, true) && signal(r, where, "signal") &&
-              number(r, where, "signal_number", 1, kIntMax, true, true) &&
-              string(r, where, "reason", kReportOutputBytes) &&
-              number(r, where, "seconds", 0, 1e9, false) &&
-              (!with_pid || number(r, where, "pid", 1, kIntMax, true, true)) &&
-              string(r, where, "stdout", kReportOutputBytes) &&
-              boolean(r, where, "stdout_truncated") &&
-              string(r, where, "stderr", kReportOutputBytes) &&
-              boolean(r, where, "stderr_truncated");
+    bool ok =
+        verdict(r, where, "verdict", false) &&
+        number(r, where, "exit_status", 0, 255, true, true) && signal(r, where, "signal") &&
+        number(r, where, "signal_number", 1, kIntMax, true, true) &&
+        string(r, where, "reason", kReportOutputBytes) &&
+        number(r, where, "seconds", 0, 1e9, false) &&
+        (!with_pid || number(r, where, "pid", 1, kIntMax, true, true)) &&
+        string(r, where, "stdout", kReportOutputBytes) && boolean(r, where, "stdout_truncated") &&
+        string(r, where, "stderr", kReportOutputBytes) && boolean(r, where, "stderr_truncated");
     if (!ok) return false;
     // Reports written before processes left behind were looked for have no
     // escapees, and are still good reports.
@@ -164,8 +165,7 @@ struct Checker {
       std::string here = at(where, key + "[" + std::to_string(k) + "]");
       if (q.kind != JsonValue::String) return bad(here, "not a string");
       if (q.string.size() > kReportNameBytes)
-        return bad(here, "longer than the limit of " + std::to_string(kReportNameBytes) +
-                             " bytes");
+        return bad(here, "longer than the limit of " + std::to_string(kReportNameBytes) + " bytes");
     }
     return true;
   }
@@ -181,18 +181,17 @@ struct Checker {
   bool run(const JsonValue& doc) {
     constexpr double kSizeMax = 9007199254740992.0;  // integers a double holds exactly
     if (!format(doc, "posixrt-run-1")) return false;
-    bool ok = string(doc, "", "target", kReportNameBytes) &&
-              string(doc, "", "libc", kReportNameBytes) &&
-              (!doc.get("kernel") || string(doc, "", "kernel", kReportNameBytes)) &&
-              string(doc, "", "host", kReportNameBytes) &&
-              string(doc, "", "started", kReportNameBytes) &&
-              number(doc, "", "seconds", 0, 1e9, false) &&
-              signal(doc, "", "interrupted") && number(doc, "", "output_cap", 1, kSizeMax, true) &&
-              number(doc, "", "runner_cpu_seconds", 0, 1e9, false) &&
-              number(doc, "", "runner_peak_kib", 0, kSizeMax, true) &&
-              only(doc, "", {"format", "target", "libc", "kernel", "host", "started", "seconds",
-                             "interrupted", "output_cap", "runner_cpu_seconds",
-                             "runner_peak_kib", "records"});
+    bool ok =
+        string(doc, "", "target", kReportNameBytes) && string(doc, "", "libc", kReportNameBytes) &&
+        (!doc.get("kernel") || string(doc, "", "kernel", kReportNameBytes)) &&
+        string(doc, "", "host", kReportNameBytes) && string(doc, "", "started", kReportNameBytes) &&
+        number(doc, "", "seconds", 0, 1e9, false) && signal(doc, "", "interrupted") &&
+        number(doc, "", "output_cap", 1, kSizeMax, true) &&
+        number(doc, "", "runner_cpu_seconds", 0, 1e9, false) &&
+        number(doc, "", "runner_peak_kib", 0, kSizeMax, true) &&
+        only(doc, "",
+             {"format", "target", "libc", "kernel", "host", "started", "seconds", "interrupted",
+              "output_cap", "runner_cpu_seconds", "runner_peak_kib", "records"});
     if (!ok) return false;
     const JsonValue* records = array(doc, "", "records", kReportRecords);
     if (!records) return false;
@@ -204,10 +203,10 @@ struct Checker {
            string(r, where, "interface", kReportNameBytes) &&
            string(r, where, "subsystem", kReportNameBytes) &&
            string(r, where, "assertion", kReportNameBytes) && outcome(r, where, true) &&
-           only(r, where, {"id", "run", "interface", "subsystem", "assertion", "verdict",
-                           "exit_status", "signal", "signal_number", "reason", "seconds", "pid",
-                           "stdout", "stdout_truncated", "stderr", "stderr_truncated", "escapees",
-                           "leaks"});
+           only(r, where,
+                {"id", "run", "interface", "subsystem", "assertion", "verdict", "exit_status",
+                 "signal", "signal_number", "reason", "seconds", "pid", "stdout",
+                 "stdout_truncated", "stderr", "stderr_truncated", "escapees", "leaks"});
       if (!ok) return false;
     }
     return true;
@@ -215,11 +214,10 @@ struct Checker {
 
   bool matrix(const JsonValue& doc) {
     if (!format(doc, "posixrt-matrix-1")) return false;
-    bool ok = string(doc, "", "host", kReportNameBytes) &&
-              string(doc, "", "started", kReportNameBytes) &&
-              number(doc, "", "seconds", 0, 1e9, false) && signal(doc, "", "interrupted") &&
-              only(doc, "", {"format", "host", "started", "seconds", "interrupted", "targets",
-                             "tests"});
+    bool ok =
+        string(doc, "", "host", kReportNameBytes) && string(doc, "", "started", kReportNameBytes) &&
+        number(doc, "", "seconds", 0, 1e9, false) && signal(doc, "", "interrupted") &&
+        only(doc, "", {"format", "host", "started", "seconds", "interrupted", "targets", "tests"});
     if (!ok) return false;
     const JsonValue* targets = array(doc, "", "targets", kReportTargets);
     if (!targets) return false;
@@ -249,18 +247,18 @@ struct Checker {
       const JsonValue* cells = array(row, where, "cells", kReportTargets);
       if (!cells) return false;
       if (cells->array.size() != targets->array.size())
-        return bad(at(where, "cells"), "needs one cell per target (" +
-                                           std::to_string(targets->array.size()) + ")");
+        return bad(at(where, "cells"),
+                   "needs one cell per target (" + std::to_string(targets->array.size()) + ")");
       for (std::size_t t = 0; t < cells->array.size(); ++t) {
         const JsonValue& c = cells->array[t];
         std::string here = at(where, "cells[" + std::to_string(t) + "]");
         if (c.kind == JsonValue::Null) continue;
         ok = object(c, here) && outcome(c, here, false) && verdict(c, here, "expected", true) &&
              string(c, here, "expected_reason", kReportOutputBytes) &&
-             only(c, here, {"verdict", "exit_status", "signal", "signal_number", "reason",
-                            "seconds", "stdout", "stdout_truncated", "stderr",
-                            "stderr_truncated", "escapees", "leaks", "expected",
-                            "expected_reason"});
+             only(c, here,
+                  {"verdict", "exit_status", "signal", "signal_number", "reason", "seconds",
+                   "stdout", "stdout_truncated", "stderr", "stderr_truncated", "escapees", "leaks",
+                   "expected", "expected_reason"});
         if (!ok) return false;
       }
     }

@@ -16,11 +16,11 @@ enum class ReportKind { run, matrix };
 
 // The bounds (README, "Input limits").
 inline constexpr std::size_t kReportFileBytes = 64u << 20;
-inline constexpr std::size_t kReportRecords = 20000;       // records of a run, tests of a matrix
-inline constexpr std::size_t kReportTargets = 64;          // targets of a matrix
-inline constexpr std::size_t kReportNameBytes = 4096;      // ids, names, paths, sentences
+inline constexpr std::size_t kReportRecords = 20000;          // records of a run, tests of a matrix
+inline constexpr std::size_t kReportTargets = 64;             // targets of a matrix
+inline constexpr std::size_t kReportNameBytes = 4096;         // ids, names, paths, sentences
 inline constexpr std::size_t kReportOutputBytes = 16u << 20;  // stdout, stderr, reason
-inline constexpr std::size_t kReportLeaks = 1024;          // leaked queues named by a record
+inline constexpr std::size_t kReportLeaks = 1024;             // leaked queues named by a record
 
 // Whether doc is a report of that kind within the bounds. Error, without the
 // file's name: what is wrong and where, "records[3].verdict: 'PAS' is not a

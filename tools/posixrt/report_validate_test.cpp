@@ -32,8 +32,8 @@ std::string run_report() {
   info.libc = "glibc";
   info.interrupt_signal = 2;
   info.output_cap = 1 << 20;
-  return json_report(info, {record("sigaction/1-1", Verdict::Pass),
-                            record("sigaction/2-1", Verdict::Fail)});
+  return json_report(
+      info, {record("sigaction/1-1", Verdict::Pass), record("sigaction/2-1", Verdict::Fail)});
 }
 
 // Replaces the first "from" in text with "to".
@@ -47,7 +47,8 @@ TEST(ReportValidate, WhatTheWritersWriteIsValid) {
   EXPECT_TRUE(validate_report_text(run_report(), ReportKind::run).ok())
       << validate_report_text(run_report(), ReportKind::run).error();
   Matrix m;
-  m.targets = {{"host", "glibc", "", "build/host", "", 1}, {"arm-musl", "musl", "qemu-arm", "t", "", 2}};
+  m.targets = {{"host", "glibc", "", "build/host", "", 1},
+               {"arm-musl", "musl", "qemu-arm", "t", "", 2}};
   MatrixRow row;
   row.id = "sigaction/1-1";
   row.cells.resize(2);
@@ -74,12 +75,14 @@ TEST(ReportValidate, RefusesWhatNoWriterWritesSayingWhere) {
   } cases[] = {
       {"[1]", "the document: not an object"},
       {"{\"a\": 1", "not JSON: expected ',' or '}' at byte 7"},
-      {edit(good, "posixrt-run-1", "posixrt-run-2"), "format: 'posixrt-run-2', not 'posixrt-run-1'"},
+      {edit(good, "posixrt-run-1", "posixrt-run-2"),
+       "format: 'posixrt-run-2', not 'posixrt-run-1'"},
       {edit(good, "\"target\": \"host\"", "\"target\": 7"), "target: not a string"},
       {edit(good, "\"target\": \"host\"", "\"target\": \"" + big + "\""),
        "target: longer than the limit of 4096 bytes"},
       {edit(good, "\"verdict\": \"PASS\"", "\"verdict\": \"PAS\""),
-       "records[0].verdict: 'PAS' is not a verdict (PASS, FAIL, UNRESOLVED, UNSUPPORTED, NOTRUN, MISSING)"},
+       "records[0].verdict: 'PAS' is not a verdict (PASS, FAIL, UNRESOLVED, UNSUPPORTED, NOTRUN, "
+       "MISSING)"},
       {edit(good, "\"id\": \"sigaction/1-1\"", "\"id\": \"<script>\""),
        "records[0].id: '<script>' is not a test id"},
       {edit(good, "\"id\": \"sigaction/1-1\"", "\"id\": \"a/b/c\""),
@@ -88,7 +91,8 @@ TEST(ReportValidate, RefusesWhatNoWriterWritesSayingWhere) {
        "records[0].exit_status: not an integer from 0 to 255"},
       {edit(good, "\"exit_status\": 0", "\"exit_status\": 2.5"),
        "records[0].exit_status: not an integer from 0 to 255"},
-      {edit(good, "\"run\": 1", "\"run\": 0"), "records[0].run: not an integer from 1 to 2147483647"},
+      {edit(good, "\"run\": 1", "\"run\": 0"),
+       "records[0].run: not an integer from 1 to 2147483647"},
       {edit(good, "\"stdout_truncated\": false", "\"stdout_truncated\": 0"),
        "records[0].stdout_truncated: not true or false"},
       {edit(good, "\"leaks\": [\"/q1\"]", "\"leaks\": [1]"), "records[0].leaks[0]: not a string"},
@@ -113,8 +117,9 @@ TEST(ReportValidate, BoundsTheNumberOfRecordsAndTargets) {
   std::string run = edit(run_report(), "\"records\": [", "\"records\": [" + records + ",");
   EXPECT_EQ(validate_report_text(run, ReportKind::run).error(),
             "records: more than the limit of 20000 entries");
-  std::string targets = "{\"format\": \"posixrt-matrix-1\", \"host\": \"\", \"started\": \"\", "
-                        "\"seconds\": 0, \"interrupted\": null, \"targets\": [";
+  std::string targets =
+      "{\"format\": \"posixrt-matrix-1\", \"host\": \"\", \"started\": \"\", "
+      "\"seconds\": 0, \"interrupted\": null, \"targets\": [";
   for (std::size_t i = 0; i <= kReportTargets; ++i) targets += i ? ",{}" : "{}";
   EXPECT_EQ(validate_report_text(targets + "], \"tests\": []}", ReportKind::matrix).error(),
             "targets: more than the limit of 64 entries");
@@ -128,8 +133,9 @@ TEST(ReportValidate, ReadReportNamesTheFileAndTheLimit) {
   }
   auto r = read_report(path, ReportKind::run);
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error(), path + ": not a valid run report: records[1].verdict: '<img src=x>' is not "
-                              "a verdict (PASS, FAIL, UNRESOLVED, UNSUPPORTED, NOTRUN, MISSING)");
+  EXPECT_EQ(r.error(), path +
+                           ": not a valid run report: records[1].verdict: '<img src=x>' is not "
+                           "a verdict (PASS, FAIL, UNRESOLVED, UNSUPPORTED, NOTRUN, MISSING)");
   {
     std::ofstream f(path);
     f << std::string(kReportFileBytes + 1, ' ');

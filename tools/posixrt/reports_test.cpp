@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "atomic_file.h"
+#include "baseline.h"
 #include "console.h"
 #include "files.h"
 #include "json.h"
@@ -12,7 +13,6 @@
 #include "report_junit.h"
 #include "report_log_dir.h"
 #include "report_tap.h"
-#include "baseline.h"
 #include "tap_check.h"
 
 namespace posixrt {
@@ -130,7 +130,8 @@ TEST(JunitReport, MapsVerdictsAndIsValidAgainstTheSchema) {
   EXPECT_TRUE(junit_checks(xml, "verdicts")) << xml;
   // The checker itself refuses what the schema refuses.
   std::string bad = xml;
-  bad.replace(bad.find("<testsuites name=\"posixrt\""), 26, "<testsuites skipped=\"1\" name=\"posixrt\"");
+  bad.replace(bad.find("<testsuites name=\"posixrt\""), 26,
+              "<testsuites skipped=\"1\" name=\"posixrt\"");
   EXPECT_FALSE(junit_checks(bad, "bad"));
 }
 
@@ -184,7 +185,10 @@ TEST(Reports, AwkwardCharactersAreReplacedOrEscapedEverywhere) {
   std::string e = "\xc3\xa9";
   std::string long_line;
   for (int i = 0; i < 1001; ++i) long_line += e;  // 2002 bytes: cut at 2000 and at 200
-  r.out = "nonchar \xef\xbf\xbe \xef\xbf\xbf c1 \xc2\x85 \xc2\x9b" "31m bad \xfe\n" + long_line;
+  r.out =
+      "nonchar \xef\xbf\xbe \xef\xbf\xbf c1 \xc2\x85 \xc2\x9b"
+      "31m bad \xfe\n" +
+      long_line;
   r.err = long_line.substr(1) + "\n";  // starts mid-character
   auto clean = [](const std::string& text, const char* where) {
     EXPECT_EQ(valid_utf8(text), text) << where << ": not valid UTF-8";
@@ -230,7 +234,8 @@ TEST(TapReport, FailuresTheBaselineExpectsAreTodo) {
   EXPECT_EQ(tap_point(1, fail1, Verdict::Fail, "musl # lacks it")
                 .rfind("not ok 1 - a/2-1 # TODO musl \\# lacks it\n  ---\n", 0),
             0u);
-  EXPECT_EQ(tap_point(1, fail1, Verdict::Fail).rfind("not ok 1 - a/2-1 # TODO the baseline expects FAIL\n", 0),
+  EXPECT_EQ(tap_point(1, fail1, Verdict::Fail)
+                .rfind("not ok 1 - a/2-1 # TODO the baseline expects FAIL\n", 0),
             0u);
   EXPECT_EQ(tap_point(1, fail1, Verdict::Pass).rfind("not ok 1 - a/2-1\n", 0), 0u);
   EXPECT_EQ(tap_point(1, fail1, Verdict::Unresolved).rfind("not ok 1 - a/2-1\n", 0), 0u);
@@ -243,7 +248,8 @@ TEST(TapReport, FailuresTheBaselineExpectsAreTodo) {
 // with a plain failure is not.
 TEST(TapReport, ProveAcceptsTheStream) {
   if (system("prove --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "prove is not installed";
-  std::vector<Record> pass = {rec("a/1-1", Verdict::Pass, "", 0), rec("a/1-2", Verdict::Pass, "", 0),
+  std::vector<Record> pass = {rec("a/1-1", Verdict::Pass, "", 0),
+                              rec("a/1-2", Verdict::Pass, "", 0),
                               rec("b/2-1", Verdict::Unsupported, "exit status 4", 4)};
   Record failing = rec("a/2-1", Verdict::Fail, "exit status 1", 1);
   failing.out = "x\xe2\x80\xa8y \x01 # not a directive\n";
@@ -282,10 +288,10 @@ TEST(TapReport, IsTapWithSkipsAndDiagnostics) {
 
 TEST(TapCheck, CatchesBrokenStreams) {
   const char* bad[] = {
-      "1..1\nok 1\n",                                   // no version line
-      "TAP version 14\n1..2\nok 1\n",                    // short of the plan
-      "TAP version 14\n1..2\nok 1\nok 3\n",             // numbers out of order
-      "TAP version 14\n1..1\nok 1 - a # b\n",           // unescaped '#' that is no directive
+      "1..1\nok 1\n",                                     // no version line
+      "TAP version 14\n1..2\nok 1\n",                     // short of the plan
+      "TAP version 14\n1..2\nok 1\nok 3\n",               // numbers out of order
+      "TAP version 14\n1..1\nok 1 - a # b\n",             // unescaped '#' that is no directive
       "TAP version 14\n1..1\nnot ok 1\n  ---\n  x: 1\n",  // unterminated YAML block
       "TAP version 14\n1..1\nfine 1\n",
   };
@@ -319,7 +325,8 @@ TEST(Console, ProblemEntryAndSummary) {
   EXPECT_NE(entry.find("err | err\\x0d\n"), std::string::npos) << entry;
   std::string summary = summary_text(info(), records);
   EXPECT_EQ(summary.rfind("5 tests on arm-musl (musl) in 4.5 s: 1 PASS, 1 FAIL, 1 UNRESOLVED, "
-                          "1 UNSUPPORTED, 1 NOTRUN\n", 0),
+                          "1 UNSUPPORTED, 1 NOTRUN\n",
+                          0),
             0u)
       << summary;
   EXPECT_NE(summary.find("interrupted by SIGINT"), std::string::npos);

@@ -13,12 +13,12 @@
 #include "atomic_file.h"
 #include "baseline.h"
 #include "checked_write.h"
+#include "command_status.h"
 #include "commands.h"
 #include "console.h"
 #include "exec_settings.h"
 #include "execute.h"
 #include "files.h"
-#include "command_status.h"
 #include "host_facts.h"
 #include "outputs.h"
 #include "report_json.h"
@@ -28,8 +28,8 @@
 #include "report_tap.h"
 #include "resource_usage.h"
 #include "run_plan.h"
-#include "selection.h"
 #include "schedule.h"
+#include "selection.h"
 #include "tree_load.h"
 #ifdef POSIXRT_BOOTS_GUESTS
 #include "guest_run.h"
@@ -70,7 +70,8 @@ ResultsTail results_tail(const Options& opt, const Baseline* baseline,
 }
 
 // The tests of an earlier report to run again, of those the operands select.
-Expected<std::vector<std::string>> rerun_selection(const std::string& path, const LoadedTree& tree) {
+Expected<std::vector<std::string>> rerun_selection(const std::string& path,
+                                                   const LoadedTree& tree) {
   Expected<std::string> text = read_file(path);
   if (!text) return fail(text.error());
   Expected<std::vector<std::string>> again = tests_to_rerun(*text, tree.target.name);
@@ -172,18 +173,17 @@ int run_command(const Options& opt) {
       {"--json", opt.json, false, file(json_report)},
       {"--junit", opt.junit, false,
        [&](const std::string& path) {
-         return write_file_atomically(
-             path, junit_report(info, records, baseline ? &*baseline : nullptr));
+         return write_file_atomically(path,
+                                      junit_report(info, records, baseline ? &*baseline : nullptr));
        }},
       {"--log-dir", opt.log_dir, true,
        [&](const std::string& path) { return write_log_dir(path, info, records); }},
   };
   std::string durations_path = opt.tree + "/posixrt-durations.tsv";
-  const std::vector<Input> inputs = {
-      {"--baseline", opt.baseline},
-      {"--rerun", opt.rerun},
-      {"the catalogue", tree->target.suite_dir + "/catalogue.tsv"},
-      {"the durations file", durations_path}};
+  const std::vector<Input> inputs = {{"--baseline", opt.baseline},
+                                     {"--rerun", opt.rerun},
+                                     {"the catalogue", tree->target.suite_dir + "/catalogue.tsv"},
+                                     {"the durations file", durations_path}};
   if (Status usable = check_outputs("run", outputs, inputs); !usable) {
     fprintf(stderr, "%s\n", usable.error().c_str());
     return 2;
@@ -287,8 +287,8 @@ int run_command(const Options& opt) {
   std::sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
     return a.id != b.id ? a.id < b.id : a.run < b.run;
   });
-  bool written = write_outputs(outputs, "posixrt: ",
-                               [&](const std::string& line) { console.print(line); });
+  bool written =
+      write_outputs(outputs, "posixrt: ", [&](const std::string& line) { console.print(line); });
   if (opt.record_durations && !interrupt) write_durations(durations_path, trees[0].durations);
 
   ResultsTail tail = results_tail(opt, baseline ? &*baseline : nullptr, records);

@@ -21,8 +21,8 @@ std::vector<PlannedJob> planned_jobs(const std::vector<ExecTree>& trees, int rep
   Schedule schedule(estimates, INT_MAX);
   while (const Job* job = schedule.next()) {
     Job taken = *job;
-    double expected = expected_seconds(taken.id, trees[taken.tree].durations,
-                                       trees[taken.tree].catalogue);
+    double expected =
+        expected_seconds(taken.id, trees[taken.tree].durations, trees[taken.tree].catalogue);
     out.push_back({trees[taken.tree].target.name, taken.id, taken.run, expected});
     schedule.finished(taken);
   }
@@ -42,9 +42,10 @@ std::string plan_text(const std::vector<PlannedJob>& jobs, bool with_target) {
     if (j.expected_seconds > longest) longest = j.expected_seconds;
   }
   char tail[160];
-  snprintf(tail, sizeof tail, "%zu %s, %zu %s would run (longest expected %.2f s); nothing started\n",
-           tests.size(), tests.size() == 1 ? "test" : "tests", jobs.size(),
-           jobs.size() == 1 ? "run" : "runs", longest);
+  snprintf(tail, sizeof tail,
+           "%zu %s, %zu %s would run (longest expected %.2f s); nothing started\n", tests.size(),
+           tests.size() == 1 ? "test" : "tests", jobs.size(), jobs.size() == 1 ? "run" : "runs",
+           longest);
   return o + tail;
 }
 

@@ -8,16 +8,17 @@ namespace {
 TEST(RunPlan, LongestExpectedFirstEveryRunListed) {
   ExecTree tree;
   tree.target.name = "host";
-  tree.catalogue = parse_catalogue("a/1-1\ta\tsignal\tno\tQuick.\nb/1-1\tb\tsignal\tyes\tSlow.\n"
-                                   "c/1-1\tc\tsignal\tno\tMeasured.\n");
+  tree.catalogue = parse_catalogue(
+      "a/1-1\ta\tsignal\tno\tQuick.\nb/1-1\tb\tsignal\tyes\tSlow.\n"
+      "c/1-1\tc\tsignal\tno\tMeasured.\n");
   tree.ids = {"a/1-1", "b/1-1", "c/1-1"};
   tree.durations = {{"c/1-1", 7.5}};
   std::vector<PlannedJob> jobs = planned_jobs({tree}, 2);
   ASSERT_EQ(jobs.size(), 6u);
   std::vector<std::string> order;
   for (const auto& j : jobs) order.push_back(j.id + "#" + std::to_string(j.run));
-  EXPECT_EQ(order, (std::vector<std::string>{"c/1-1#1", "b/1-1#1", "a/1-1#1", "c/1-1#2",
-                                             "b/1-1#2", "a/1-1#2"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"c/1-1#1", "b/1-1#1", "a/1-1#1", "c/1-1#2", "b/1-1#2",
+                                             "a/1-1#2"}));
   std::string text = plan_text(jobs, false);
   EXPECT_EQ(text.substr(0, text.find('\n')), "c/1-1      7.50 s");
   EXPECT_NE(text.find("a/1-1 (run 2)"), std::string::npos) << text;
@@ -44,7 +45,8 @@ TEST(RunPlan, RerunTakesTheTestsNotPassOfAReportOfTheSameTarget) {
       {"{\"format\": \"posixrt-matrix-1\"}", "not a run report"},
       {"\x01\x02garbage", "not JSON: "},
       {"[]", "not a run report"},
-      {R"({"format": "posixrt-run-1", "target": "arm-musl"})", "a run report needs a \"records\" array"},
+      {R"({"format": "posixrt-run-1", "target": "arm-musl"})",
+       "a run report needs a \"records\" array"},
       {R"({"format": "posixrt-run-1", "target": "arm-musl", "records": [{"id": "a/1-1"}]})",
        "a record without an id or a verdict"},
   };

@@ -3,13 +3,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-
-#include <algorithm>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -58,9 +57,9 @@ JsonValue load_report(const std::string& path) {
 
 TEST(Runner, EachMisbehaviourGivesOneRecordWithTheRightVerdictAndNothingLeft) {
   std::string json = temp_path("all.json"), junit = temp_path("all.xml"), logs = temp_path("logs");
-  RunResult r = posixrt({"run", "--tree", kTree, "--timeout", "2", "--output-cap", "10000",
-                         "--no-record-durations", "--json", json, "--junit", junit, "--log-dir",
-                         logs});
+  RunResult r =
+      posixrt({"run", "--tree", kTree, "--timeout", "2", "--output-cap", "10000",
+               "--no-record-durations", "--json", json, "--junit", junit, "--log-dir", logs});
   EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
   JsonValue doc = load_report(json);
   EXPECT_EQ(doc.text("target"), "fake");
@@ -124,8 +123,9 @@ TEST(Runner, EachMisbehaviourGivesOneRecordWithTheRightVerdictAndNothingLeft) {
   }
 
   // Human lines name the reason and the assertion of every problem, not the passes.
-  EXPECT_NE(r.out.find("FAIL fake/7-1: died by SIGSEGV (11)\n    The fake program behaves as 'segv'."),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find("FAIL fake/7-1: died by SIGSEGV (11)\n    The fake program behaves as 'segv'."),
+      std::string::npos)
       << r.out;
   EXPECT_EQ(r.out.find(" fake/1-1"), std::string::npos) << "a PASS is not listed";
   EXPECT_NE(r.out.find("18 tests on fake (glibc)"), std::string::npos);
@@ -163,7 +163,8 @@ TEST(Runner, ProgramsStartCleanWhateverTheRunnersInheritedState) {
   sigaddset(&block, SIGCHLD);
   sigaddset(&block, SIGINT);
   sigprocmask(SIG_BLOCK, &block, &old_mask);
-  struct sigaction ignore {}, old_usr1, old_hup;
+  struct sigaction ignore {
+  }, old_usr1, old_hup;
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGUSR1, &ignore, &old_usr1);
   sigaction(SIGHUP, &ignore, &old_hup);  // as under nohup: the runner keeps it ignored
@@ -261,8 +262,8 @@ TEST(Runner, InterruptToTheWholeGroupNeverRecordsAFailure) {
     SCOPED_TRACE(attempt);
     Supervisor sup;
     SpawnRequest req;
-    req.argv = {POSIXRT_BINARY, "run", "--tree", kTree, "--no-record-durations", "--repeat",
-                "5000", "--json", json, "fake/1-1"};
+    req.argv = {POSIXRT_BINARY, "run",  "--tree", kTree, "--no-record-durations",
+                "--repeat",     "5000", "--json", json,  "fake/1-1"};
     req.timeout_seconds = 60;
     sup.start(req);
     std::istringstream in(slurp("/proc/self/task/" + std::to_string(getpid()) + "/children"));
@@ -290,8 +291,8 @@ TEST(Runner, InterruptToTheWholeGroupNeverRecordsAFailure) {
     JsonValue doc = load_report(json);
     for (const auto& rec : doc.get("records")->array) {
       std::string v = rec.text("verdict");
-      EXPECT_TRUE(v == "PASS" || v == "NOTRUN") << rec.text("id") << " " << v << ": "
-                                                << rec.text("reason");
+      EXPECT_TRUE(v == "PASS" || v == "NOTRUN")
+          << rec.text("id") << " " << v << ": " << rec.text("reason");
     }
     unlink(json.c_str());
   }
@@ -305,8 +306,9 @@ TEST(Runner, KilledRunnerLeavesNothingBehind) {
   std::string tmp = private_tmpdir();
   Supervisor sup;
   SpawnRequest req;
-  req.argv = {POSIXRT_BINARY, "run", "--tree", kTree, "--no-record-durations", "-j", "4",
-              "--timeout", "30", "fake/6-1", "fake/15-1", "fake/16-1", "fake/10-1"};
+  req.argv = {POSIXRT_BINARY, "run",       "--tree",    kTree, "--no-record-durations",
+              "-j",           "4",         "--timeout", "30",  "fake/6-1",
+              "fake/15-1",    "fake/16-1", "fake/10-1"};
   req.env = environment_with("TMPDIR=" + tmp);
   sup.start(req);
   std::vector<pid_t> hung;
@@ -339,9 +341,10 @@ TEST(Runner, InterruptedRunKillsEverythingAndWritesAPartialReport) {
     Supervisor sup;
     SpawnRequest req;
     req.env = environment_with("TMPDIR=" + tmp);
-    req.argv = {POSIXRT_BINARY, "run", "--tree", kTree, "--no-record-durations", "-j", "1",
-                "--timeout", "30", "--json", json, "--junit", junit, "--tap", "-",
-                "fake/6-1", "fake/1-1", "fake/2-1"};
+    req.argv = {POSIXRT_BINARY, "run",      "--tree",    kTree,   "--no-record-durations",
+                "-j",           "1",        "--timeout", "30",    "--json",
+                json,           "--junit",  junit,       "--tap", "-",
+                "fake/6-1",     "fake/1-1", "fake/2-1"};
     sup.start(req);
     std::vector<Supervisor::Finished> done;
     // Wait until the runner has started the program that hangs.
@@ -398,7 +401,8 @@ TEST(Runner, BadInputIsAOneLineErrorAndNothingRuns) {
   // Configured, with a catalogue, but nothing built.
   std::string unbuilt = temp_path("unbuilt");
   std::filesystem::create_directories(unbuilt + "/suite");
-  std::ofstream(unbuilt + "/suite/catalogue.tsv") << "# test id\tinterface\tsubsystem\tslow\tassertion\n";
+  std::ofstream(unbuilt + "/suite/catalogue.tsv")
+      << "# test id\tinterface\tsubsystem\tslow\tassertion\n";
   std::ofstream(unbuilt + "/posixrt-target.txt")
       << "target unbuilt\nlibc glibc\nemulator \nsuite suite\nfaultlib \n";
   struct Case {
@@ -416,11 +420,13 @@ TEST(Runner, BadInputIsAOneLineErrorAndNothingRuns) {
       {{"run", "--tree", kTree, "--json", "/nonexistent/r.json"},
        "posixrt run: --json /nonexistent/r.json: directory /nonexistent does not exist"},
       // Found before the run, not after it.
-      {{"run", "--tree", kTree, "--json", json, "--junit", "/tmp"}, "posixrt run: --junit /tmp: is a directory"},
+      {{"run", "--tree", kTree, "--json", json, "--junit", "/tmp"},
+       "posixrt run: --junit /tmp: is a directory"},
       {{"run", "--tree", kTree, "--json", "/tmp"}, "posixrt run: --json /tmp: is a directory"},
       {{"run", "--tree", kTree, "--json", json, "--log-dir", baseline},
        "posixrt run: --log-dir " + baseline + ": exists and is not a directory"},
-      {{"matrix", "--tree", kTree, "--json", json, "--html", "/tmp"}, "posixrt matrix: --html /tmp: is a directory"},
+      {{"matrix", "--tree", kTree, "--json", json, "--html", "/tmp"},
+       "posixrt matrix: --html /tmp: is a directory"},
       {{"run", "--tree", kTree, "--jobs", "0"}, "posixrt run: option --jobs: '0'"},
       {{"list", "--tree", kTree, "fake/99-1"}, "posixrt list: no test matches test id 'fake/99-1'"},
       {{"run", "--tree", unbuilt, "--json", json},
@@ -471,12 +477,16 @@ std::string odd_tree(const std::string& base) {
     const char* name;
     std::string content;
     bool executable;
-  } files[] = {{"1-1", pass, true}, {"2-1", pass, true}, {"3-1", "garbage\n", true},
-               {"4-1", other, true}, {"5-1", pass, false}};
+  } files[] = {{"1-1", pass, true},
+               {"2-1", pass, true},
+               {"3-1", "garbage\n", true},
+               {"4-1", other, true},
+               {"5-1", pass, false}};
   for (const auto& f : files) {
     std::ofstream(suite / "x" / f.name, std::ios::binary) << f.content;
-    fs::permissions(suite / "x" / f.name,
-                    f.executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(suite / "x" / f.name, f.executable
+                                              ? fs::perms::owner_all
+                                              : fs::perms::owner_read | fs::perms::owner_write);
   }
   return "odd";
 }
@@ -501,7 +511,8 @@ TEST(Runner, RelativeTreesUnloadableAndNonExecutableProgramsAreNamed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.extra.empty() ? "natively" : "emulated");
-    std::vector<std::string> args = {"run", "--tree", tree, "--no-record-durations", "--json", json};
+    std::vector<std::string> args = {"run",    "--tree", tree, "--no-record-durations",
+                                     "--json", json};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     RunResult r = posixrt(args, base);
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
@@ -509,7 +520,7 @@ TEST(Runner, RelativeTreesUnloadableAndNonExecutableProgramsAreNamed) {
     EXPECT_EQ(records.size(), 5u) << "a program without the execute bit is still a test";
     for (const auto& [id, reason] : c.reasons) {
       SCOPED_TRACE(id);
-      const char* verdict = reason.empty()                   ? "PASS"
+      const char* verdict = reason.empty()                     ? "PASS"
                             : reason.rfind("program ", 0) == 0 ? "MISSING"
                                                                : "UNRESOLVED";
       EXPECT_EQ(records[id].text("verdict"), verdict);
@@ -530,22 +541,32 @@ TEST(Runner, BrokenTreesAreNeverAPass) {
     const char* name;
     std::function<void(const fs::path& suite)> damage;
     int status;
-    std::string stderr_start;                   // setup errors: the one line
+    std::string stderr_start;                    // setup errors: the one line
     std::map<std::string, std::string> missing;  // id -> start of its reason
     std::string warning;                         // in stderr, when the run goes on
   } cases[] = {
-      {"catalogue deleted", [](const fs::path& s) { fs::remove(s / "catalogue.tsv"); }, 2,
-       "posixrt run: catalogue ", {}, ""},
+      {"catalogue deleted",
+       [](const fs::path& s) { fs::remove(s / "catalogue.tsv"); },
+       2,
+       "posixrt run: catalogue ",
+       {},
+       ""},
       {"catalogue of random bytes",
        [](const fs::path& s) {
          std::string bytes;
          for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 7919 + 13) % 251);
          std::ofstream(s / "catalogue.tsv", std::ios::binary) << bytes;
        },
-       2, "posixrt run: ", {}, ""},
+       2,
+       "posixrt run: ",
+       {},
+       ""},
       {"catalogue with one bad line",
        [](const fs::path& s) { std::ofstream(s / "catalogue.tsv", std::ios::app) << "x/6-1\tx\n"; },
-       2, "posixrt run: ", {}, ""},
+       2,
+       "posixrt run: ",
+       {},
+       ""},
       {"interface directory removed",
        [](const fs::path& s) {
          fs::create_directories(s / "z");
@@ -553,21 +574,32 @@ TEST(Runner, BrokenTreesAreNeverAPass) {
          std::ofstream(s / "catalogue.tsv", std::ios::app) << "z/1-1\tz\tsignal\tno\tKept.\n";
          fs::remove_all(s / "x");
        },
-       1, "", {{"x/1-1", "program missing: "}, {"x/2-1", "program missing: "},
-               {"x/4-1", "program missing: "}, {"x/5-1", "program missing: "}}, ""},
+       1,
+       "",
+       {{"x/1-1", "program missing: "},
+        {"x/2-1", "program missing: "},
+        {"x/4-1", "program missing: "},
+        {"x/5-1", "program missing: "}},
+       ""},
       {"programs removed and one not executable",
        [](const fs::path& s) {
          fs::remove(s / "x/1-1");
          fs::remove(s / "x/4-1");
        },
-       1, "", {{"x/1-1", "program missing: "}, {"x/4-1", "program missing: "},
-               {"x/5-1", "program is not executable: "}}, ""},
+       1,
+       "",
+       {{"x/1-1", "program missing: "},
+        {"x/4-1", "program missing: "},
+        {"x/5-1", "program is not executable: "}},
+       ""},
       {"a program without a catalogue line",
        [](const fs::path& s) {
          fs::create_directories(s / "y");
          fs::copy_file(s / "x/1-1", s / "y/1-1");
        },
-       1, "", {{"x/5-1", "program is not executable: "}},
+       1,
+       "",
+       {{"x/5-1", "program is not executable: "}},
        "posixrt: 1 program(s) in "},
   };
   for (const auto& c : cases) {
@@ -577,8 +609,9 @@ TEST(Runner, BrokenTreesAreNeverAPass) {
     fs::path suite = fs::path(base) / "odd/suite";
     c.damage(suite);
     std::string json = temp_path("broken.json");
-    RunResult r = posixrt({"run", "--tree", tree, "--no-record-durations", "--json", json,
-                           "x/1-1", "x/2-1", "x/4-1", "x/5-1"}, base);
+    RunResult r = posixrt({"run", "--tree", tree, "--no-record-durations", "--json", json, "x/1-1",
+                           "x/2-1", "x/4-1", "x/5-1"},
+                          base);
     EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
     if (c.status == 2) {
       EXPECT_EQ(r.err.rfind(c.stderr_start, 0), 0u) << r.err;
@@ -602,7 +635,8 @@ TEST(Runner, BrokenTreesAreNeverAPass) {
       RunResult list = posixrt({"list", "--tree", tree}, base);
       std::string listed;
       std::istringstream lines(list.out);
-      for (std::string line; std::getline(lines, line);) listed += line.substr(0, line.find(' ')) + " ";
+      for (std::string line; std::getline(lines, line);)
+        listed += line.substr(0, line.find(' ')) + " ";
       EXPECT_EQ(listed.substr(0, 30), "x/1-1 x/2-1 x/3-1 x/4-1 x/5-1 ");
       EXPECT_EQ(listed.find("y/1-1"), std::string::npos);
     }
@@ -638,8 +672,8 @@ TEST(Runner, AProbeThatDoesNotAnswerStopsTheRunBeforeAnyTest) {
     }
   }
   // "env" runs the host's programs as they are: the probe answers.
-  RunResult ok = posixrt({"run", "--tree", kTree, "--no-record-durations", "--emulator", "env",
-                          "fake/1-1"});
+  RunResult ok =
+      posixrt({"run", "--tree", kTree, "--no-record-durations", "--emulator", "env", "fake/1-1"});
   EXPECT_EQ(ok.exit_status, 0) << ok.out << ok.err;
 }
 
@@ -654,11 +688,13 @@ TEST(Runner, BaselineDecidesTheExitStatus) {
       {"fake/1-1 FAIL\nfake/4-1 UNSUPPORTED\n",
        1,
        {"newly passing: fake/1-1 expected FAIL, got PASS",
-        "newly failing: fake/2-1 expected PASS, got FAIL", "2 verdict(s) differ from the baseline"}},
+        "newly failing: fake/2-1 expected PASS, got FAIL",
+        "2 verdict(s) differ from the baseline"}},
       {"fake/2-1 UNRESOLVED\nfake/4-1 FAIL\n",
        1,
        {"changed: fake/2-1 expected UNRESOLVED, got FAIL",
-        "changed: fake/4-1 expected FAIL, got UNSUPPORTED", "2 verdict(s) differ from the baseline"}},
+        "changed: fake/4-1 expected FAIL, got UNSUPPORTED",
+        "2 verdict(s) differ from the baseline"}},
   };
   for (const auto& c : cases) {
     std::ofstream(baseline) << c.baseline;
@@ -668,7 +704,9 @@ TEST(Runner, BaselineDecidesTheExitStatus) {
     for (const auto& l : c.lines) EXPECT_NE(r.out.find(l), std::string::npos) << r.out;
   }
   // Without a baseline a FAIL fails the run; UNSUPPORTED does not.
-  EXPECT_EQ(posixrt({"run", "--tree", kTree, "--no-record-durations", "fake/1-1", "fake/4-1"}).exit_status, 0);
+  EXPECT_EQ(posixrt({"run", "--tree", kTree, "--no-record-durations", "fake/1-1", "fake/4-1"})
+                .exit_status,
+            0);
   EXPECT_EQ(posixrt({"run", "--tree", kTree, "--no-record-durations", "fake/2-1"}).exit_status, 1);
   EXPECT_EQ(posixrt({"run", "--tree", kTree, "--no-record-durations", "fake/3-1"}).exit_status, 1);
   unlink(baseline.c_str());
@@ -682,11 +720,13 @@ TEST(Runner, MatrixRunsTreesSideBySideAndHoldsEachToItsBaseline) {
       << "target twin\nlibc musl\nemulator \nsuite " << kTree << "/suite\n";
   std::string baselines = temp_path("baselines");
   std::filesystem::create_directories(baselines);
-  std::ofstream(baselines + "/fake.baseline") << "fake/2-1 FAIL  # fails on purpose\nfake/7-1 FAIL\n";
+  std::ofstream(baselines + "/fake.baseline")
+      << "fake/2-1 FAIL  # fails on purpose\nfake/7-1 FAIL\n";
   std::string json = temp_path("m.json"), html = temp_path("m.html"), md = temp_path("m.md");
-  std::vector<std::string> args = {"matrix", "--tree", kTree, "--tree", twin, "--no-record-durations",
-                                   "--baselines", baselines, "--json", json, "--html", html,
-                                   "--markdown", md, "fake/1-1", "fake/2-1", "fake/7-1"};
+  std::vector<std::string> args = {
+      "matrix",      "--tree",  kTree,      "--tree",   twin,      "--no-record-durations",
+      "--baselines", baselines, "--json",   json,       "--html",  html,
+      "--markdown",  md,        "fake/1-1", "fake/2-1", "fake/7-1"};
 
   // No baseline for twin: its FAILs fail the matrix, as they would a run.
   RunResult r = posixrt(args);
@@ -697,7 +737,8 @@ TEST(Runner, MatrixRunsTreesSideBySideAndHoldsEachToItsBaseline) {
   std::ofstream(baselines + "/twin.baseline") << "fake/1-1 FAIL\nfake/2-1 FAIL\nfake/7-1 FAIL\n";
   r = posixrt(args);
   EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-  EXPECT_NE(r.out.find("not as the baseline: twin fake/1-1 expected FAIL, got PASS\n"), std::string::npos)
+  EXPECT_NE(r.out.find("not as the baseline: twin fake/1-1 expected FAIL, got PASS\n"),
+            std::string::npos)
       << r.out;
 
   std::ofstream(baselines + "/twin.baseline") << "fake/2-1 FAIL\nfake/7-1 FAIL\n";
@@ -716,7 +757,8 @@ TEST(Runner, MatrixRunsTreesSideBySideAndHoldsEachToItsBaseline) {
     EXPECT_EQ(cell.text("signal"), "SIGSEGV");
     EXPECT_EQ(cell.text("expected"), "FAIL");
   }
-  EXPECT_EQ(doc.get("tests")->array[1].get("cells")->array[0].text("expected_reason"), "fails on purpose");
+  EXPECT_EQ(doc.get("tests")->array[1].get("cells")->array[0].text("expected_reason"),
+            "fails on purpose");
   EXPECT_NE(slurp(html).find("<tr data-id=\"fake/7-1\""), std::string::npos);
   // Both trees ran here, on this machine's kernel.
   EXPECT_NE(slurp(md).find("| fake | glibc | " + kernel_name() + " | 1 | 2 | 0 | 0 | 0 | 0 |"),
@@ -740,8 +782,8 @@ TEST(Runner, MatrixRunsTreesSideBySideAndHoldsEachToItsBaseline) {
 }
 
 TEST(Runner, TapRepeatListAndCatalogueCheck) {
-  RunResult tap = posixrt({"run", "--tree", kTree, "--no-record-durations", "--tap", "-", "--repeat",
-                           "2", "fake/1-1", "fake/2-1", "fake/4-1"});
+  RunResult tap = posixrt({"run", "--tree", kTree, "--no-record-durations", "--tap", "-",
+                           "--repeat", "2", "fake/1-1", "fake/2-1", "fake/4-1"});
   EXPECT_EQ(tap.exit_status, 1);
   EXPECT_EQ(check_tap14(tap.out), "") << tap.out;
   EXPECT_NE(tap.out.find("1..6\n"), std::string::npos);

@@ -77,10 +77,9 @@ Schedule::Schedule(const std::vector<std::string>& ids, int repeat, const Durati
 }
 
 Schedule::Schedule(std::vector<Estimate> jobs, int mqueue_limit) : mqueue_limit_(mqueue_limit) {
-  std::stable_sort(jobs.begin(), jobs.end(),
-                   [](const Estimate& a, const Estimate& b) {
-                     return a.job.run != b.job.run ? a.job.run < b.job.run : a.seconds > b.seconds;
-                   });
+  std::stable_sort(jobs.begin(), jobs.end(), [](const Estimate& a, const Estimate& b) {
+    return a.job.run != b.job.run ? a.job.run < b.job.run : a.seconds > b.seconds;
+  });
   for (auto& e : jobs) pending_.push_back(std::move(e.job));
 }
 

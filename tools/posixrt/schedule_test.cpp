@@ -52,7 +52,9 @@ TEST(Schedule, MessageQueueTestsAreBounded) {
 }
 
 TEST(Schedule, JobsOfSeveralTreesShareOneOrderAndOneQueueBound) {
-  auto job = [](const char* id, int run, bool mq, std::size_t tree) { return Job{id, run, mq, tree}; };
+  auto job = [](const char* id, int run, bool mq, std::size_t tree) {
+    return Job{id, run, mq, tree};
+  };
   Schedule s({{0.1, job("sigaction/1-1", 1, false, 0)},
               {4.0, job("clock_gettime/3-1", 1, false, 1)},
               {9.0, job("sigaction/1-1", 2, false, 1)},
@@ -64,7 +66,10 @@ TEST(Schedule, JobsOfSeveralTreesShareOneOrderAndOneQueueBound) {
   std::vector<Job> mq;
   while (const Job* j = s.next()) {
     order.push_back(j->id + "@" + std::to_string(j->tree) + "#" + std::to_string(j->run));
-    if (j->mqueue) mq.push_back(*j); else s.finished(*j);
+    if (j->mqueue)
+      mq.push_back(*j);
+    else
+      s.finished(*j);
   }
   // Second runs after every first run; equal estimates in the order given;
   // one queue test at a time over both trees.

@@ -41,15 +41,17 @@ Expected<std::vector<std::string>> choose_tests(const Catalogue& cat,
   if (!chosen || excludes.empty()) return chosen;
   std::set<std::string> left_out;
   for (const auto& x : excludes) {
-    Expected<std::vector<std::string>> matched = select_tests(known, with_subsystems(cat, known, {x}));
+    Expected<std::vector<std::string>> matched =
+        select_tests(known, with_subsystems(cat, known, {x}));
     if (!matched) return fail("--exclude: " + matched.error());
     left_out.insert(matched->begin(), matched->end());
   }
   std::vector<std::string> kept;
   for (const auto& id : *chosen)
     if (!left_out.count(id)) kept.push_back(id);
-  if (kept.empty()) return fail("--exclude leaves none of the " + std::to_string(chosen->size()) +
-                                " selected tests to run");
+  if (kept.empty())
+    return fail("--exclude leaves none of the " + std::to_string(chosen->size()) +
+                " selected tests to run");
   return kept;
 }
 

@@ -15,8 +15,8 @@ Catalogue catalogue() {
       "timer/1-1\ttimer\tclock\tno\tAn interface named like no subsystem.\n");
 }
 
-const std::vector<std::string> kKnown = {"clock_gettime/1-1", "clock_settime/2-1",
-                                         "sigaction/1-1", "sigaction/4-2", "timer/1-1"};
+const std::vector<std::string> kKnown = {"clock_gettime/1-1", "clock_settime/2-1", "sigaction/1-1",
+                                         "sigaction/4-2", "timer/1-1"};
 
 TEST(TestChoice, SubsystemsGlobsAndExclusions) {
   Catalogue cat = catalogue();

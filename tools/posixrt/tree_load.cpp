@@ -5,8 +5,8 @@
 #include "files.h"
 #include "probe.h"
 #include "selection.h"
-#include "tree.h"
 #include "test_choice.h"
+#include "tree.h"
 
 namespace posixrt {
 
@@ -23,8 +23,7 @@ Expected<LoadedTree> load_tree(const std::string& dir, const TreeRequest& req) {
   const std::string named = req.name_target ? target.name + ": " : "";
 
   if (opened->programs.empty())
-    return fail(prefix + "no test programs in " + target.suite_dir +
-                " (is the tree built?)");
+    return fail(prefix + "no test programs in " + target.suite_dir + " (is the tree built?)");
   const std::string catalogue_path = target.suite_dir + "/catalogue.tsv";
   auto text = read_file(catalogue_path);
   if (!text) return fail(prefix + named + "catalogue " + text.error());
@@ -32,8 +31,8 @@ Expected<LoadedTree> load_tree(const std::string& dir, const TreeRequest& req) {
   tree.catalogue = parse_catalogue(*text);
   if (!tree.catalogue.errors.empty()) {
     std::size_t more = tree.catalogue.errors.size() - 1;
-    return fail(prefix + named + catalogue_path + " is not a usable catalogue: " +
-                tree.catalogue.errors.front() +
+    return fail(prefix + named + catalogue_path +
+                " is not a usable catalogue: " + tree.catalogue.errors.front() +
                 (more ? " (and " + std::to_string(more) + " more)" : ""));
   }
   if (tree.catalogue.entries.empty())

@@ -6,12 +6,18 @@ namespace posixrt {
 
 const char* verdict_name(Verdict v) {
   switch (v) {
-    case Verdict::Pass: return "PASS";
-    case Verdict::Fail: return "FAIL";
-    case Verdict::Unresolved: return "UNRESOLVED";
-    case Verdict::Unsupported: return "UNSUPPORTED";
-    case Verdict::NotRun: return "NOTRUN";
-    case Verdict::Missing: return "MISSING";
+    case Verdict::Pass:
+      return "PASS";
+    case Verdict::Fail:
+      return "FAIL";
+    case Verdict::Unresolved:
+      return "UNRESOLVED";
+    case Verdict::Unsupported:
+      return "UNSUPPORTED";
+    case Verdict::NotRun:
+      return "NOTRUN";
+    case Verdict::Missing:
+      return "MISSING";
   }
   return "?";
 }
@@ -48,10 +54,14 @@ Judgement judge(const RunResult& r, double timeout_seconds, int interrupt_signal
     return {Verdict::Fail, "stopped by " + with_number(r.stop_signal, emulated) + "; killed"};
   if (r.term_signal) return {Verdict::Fail, "died by " + with_number(r.term_signal, emulated)};
   switch (r.exit_status) {
-    case 0: return {Verdict::Pass, ""};
-    case 1: return {Verdict::Fail, "exit status 1"};
-    case 2: return {Verdict::Unresolved, "exit status 2"};
-    case 4: return {Verdict::Unsupported, "exit status 4"};
+    case 0:
+      return {Verdict::Pass, ""};
+    case 1:
+      return {Verdict::Fail, "exit status 1"};
+    case 2:
+      return {Verdict::Unresolved, "exit status 2"};
+    case 4:
+      return {Verdict::Unsupported, "exit status 4"};
   }
   return {Verdict::Unresolved, "unexpected exit status " + std::to_string(r.exit_status)};
 }

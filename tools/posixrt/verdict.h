@@ -12,7 +12,7 @@ namespace posixrt {
 // executed; the run covers its whole catalogue, so that is a result too.
 enum class Verdict { Pass, Fail, Unresolved, Unsupported, NotRun, Missing };
 
-const char* verdict_name(Verdict);  // "PASS", ..., "NOTRUN", "MISSING"
+const char* verdict_name(Verdict);                         // "PASS", ..., "NOTRUN", "MISSING"
 std::optional<Verdict> parse_verdict(const std::string&);  // the four a program can give
 
 struct Judgement {

@@ -25,8 +25,10 @@ std::string check_tap14(const std::string& stream) {
       continue;
     }
     if (in_yaml) {
-      if (line == "  ...") in_yaml = false;
-      else if (line.rfind("  ", 0) != 0) return at("YAML block not closed with '  ...'");
+      if (line == "  ...")
+        in_yaml = false;
+      else if (line.rfind("  ", 0) != 0)
+        return at("YAML block not closed with '  ...'");
       continue;
     }
     if (line == "  ---") {

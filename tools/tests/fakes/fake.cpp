@@ -13,12 +13,29 @@ static bool is(const char* mode) { return strcmp(FAKE_MODE, mode) == 0; }
 int main(int argc, char** argv) {
   (void)argc;
   (void)argv;
-  if (is("pass")) { puts("Test PASSED"); return 0; }
-  if (is("fail")) { puts("Test FAILED"); fprintf(stderr, "went wrong\n"); return 1; }
-  if (is("unresolved")) { puts("setup failed"); return 2; }
-  if (is("unsupported")) { return 4; }
-  if (is("exit3")) { puts("three"); return 3; }
-  if (is("hang")) { for (;;) pause(); }
+  if (is("pass")) {
+    puts("Test PASSED");
+    return 0;
+  }
+  if (is("fail")) {
+    puts("Test FAILED");
+    fprintf(stderr, "went wrong\n");
+    return 1;
+  }
+  if (is("unresolved")) {
+    puts("setup failed");
+    return 2;
+  }
+  if (is("unsupported")) {
+    return 4;
+  }
+  if (is("exit3")) {
+    puts("three");
+    return 3;
+  }
+  if (is("hang")) {
+    for (;;) pause();
+  }
   if (is("segv")) {
     puts("about to crash");
     fflush(stdout);
@@ -39,7 +56,10 @@ int main(int argc, char** argv) {
   if (is("orphan")) {
     // The child keeps both output pipes and outlives its parent.
     pid_t pid = fork();
-    if (pid == 0) { sleep(30); _exit(0); }
+    if (pid == 0) {
+      sleep(30);
+      _exit(0);
+    }
     printf("child %d\n", (int)pid);
     return 0;
   }
@@ -47,7 +67,10 @@ int main(int argc, char** argv) {
     char name[64];
     snprintf(name, sizeof name, "/posixrt_fake_%d", (int)getpid());
     mqd_t q = mq_open(name, O_CREAT | O_RDWR, 0600, NULL);
-    if (q == (mqd_t)-1) { perror("mq_open"); return 2; }
+    if (q == (mqd_t)-1) {
+      perror("mq_open");
+      return 2;
+    }
     puts(name);
     return 0;
   }
@@ -77,7 +100,10 @@ int main(int argc, char** argv) {
   if (is("escape")) {
     // Leaves its own process group for its parent's, out of reach of a
     // kill of the group it was started in.
-    if (setpgid(0, getpgid(getppid())) != 0) { perror("setpgid"); return 2; }
+    if (setpgid(0, getpgid(getppid())) != 0) {
+      perror("setpgid");
+      return 2;
+    }
     for (;;) pause();
   }
   if (is("stopkill")) {
@@ -103,8 +129,10 @@ int main(int argc, char** argv) {
           _exit(0);
         }
       }
-      if (is("newgroup")) setpgid(0, 0);
-      else setsid();
+      if (is("newgroup"))
+        setpgid(0, 0);
+      else
+        setsid();
       printf("escapee %d\n", (int)getpid());
       fflush(stdout);
       for (;;) pause();
