@@ -40,7 +40,9 @@ TEST(LavaName, RefusesNamesNoIdMapsTo) {
   for (const char* name : {"", "a/b", "a b", "_41", "_2F", "_5F", "_5Fx", "a\xc3\xa9"}) {
     Expected<std::string> id = from_lava_name(name);
     EXPECT_FALSE(id) << name << " -> " << (id ? *id : "");
-    if (!id) EXPECT_NE(id.error().find("is not a posixrt test's name"), std::string::npos);
+    if (!id) {
+      EXPECT_NE(id.error().find("is not a posixrt test's name"), std::string::npos);
+    }
   }
 }
 

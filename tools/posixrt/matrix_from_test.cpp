@@ -56,7 +56,9 @@ TEST(MatrixFrom, RunReportsAndMatricesSideBySide) {
     ASSERT_EQ(row.cells.size(), 2u) << row.id;
     for (int t = 0; t < 2; ++t) {
       EXPECT_EQ(row.cells[t].present, want[i].present[t]) << row.id << " " << t;
-      if (want[i].present[t]) EXPECT_EQ(row.cells[t].record.verdict, want[i].verdict[t]) << row.id;
+      if (want[i].present[t]) {
+        EXPECT_EQ(row.cells[t].record.verdict, want[i].verdict[t]) << row.id;
+      }
     }
   }
   EXPECT_TRUE(merged.rows[1].differs());

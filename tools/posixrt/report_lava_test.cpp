@@ -40,10 +40,11 @@ TEST(LavaReport, OneSignalPerTestWithResultAndDuration) {
     EXPECT_EQ(out.back(), '\n');
     std::string note =
         std::string("posixrt-lava ") + verdict_name(c.verdict) + " sigaction/1-1: why not\n";
-    if (c.verdict == Verdict::Pass)
+    if (c.verdict == Verdict::Pass) {
       EXPECT_EQ(out.find("posixrt-lava"), std::string::npos);
-    else
+    } else {
       EXPECT_EQ(out.rfind(note, 0), 0u) << out;
+    }
   }
 }
 
