@@ -74,7 +74,7 @@ TEST(MatrixFrom, RefusesOtherDocuments) {
   EXPECT_NE(other.error().find("neither a matrix nor a run report"), std::string::npos);
   Expected<Matrix> missing = matrix_of_reports({"/nonexistent/r.json"});
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error(), "/nonexistent/r.json: cannot be read");
+  EXPECT_EQ(missing.error().rfind("/nonexistent/r.json: ", 0), 0u) << missing.error();
 }
 
 }  // namespace

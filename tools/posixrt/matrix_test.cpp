@@ -227,7 +227,7 @@ TEST(Matrix, MissingIsShownWhereItOccurs) {
   EXPECT_NE(summary.find("NOTRUN MISSING  seconds"), std::string::npos) << summary;
   EXPECT_NE(summary.find("      0       1 "), std::string::npos) << summary;
   std::string md = matrix_markdown(m);
-  EXPECT_NE(md.find("| NOTRUN | MISSING |\n|---|---|--:|--:|--:|--:|--:|--:|\n"), std::string::npos)
+  EXPECT_NE(md.find("| NOTRUN | MISSING |\n|---|---|---|--:|--:|--:|--:|--:|--:|\n"), std::string::npos)
       << md;
   EXPECT_NE(md.find("| `a/1-1` | PASS | MISSING |"), std::string::npos) << md;
   std::string html = matrix_html(m);

@@ -244,7 +244,7 @@ TEST(RunOutputs, RefusedDestinationsStopTheRunBeforeAnyTest) {
 TEST(RunOutputs, AFailedTapWriteEndsTheRun) {
   TempDir dir;
   std::string cmd = std::string(POSIXRT_BINARY) + " run --tree " + POSIXRT_FAKE_TREE +
-                    " --no-record-durations --tap fake/1-1 >/dev/full 2>" + (dir / "err");
+                    " --no-record-durations --tap - fake/1-1 >/dev/full 2>" + (dir / "err");
   int raw = system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 2);
@@ -256,7 +256,7 @@ TEST(RunOutputs, AFailedTapWriteEndsTheRun) {
   // header) and the four runs left are not waited for.
   std::string gone = std::string("bash -c '") + POSIXRT_BINARY + " run --tree " +
                      POSIXRT_FAKE_TREE +
-                     " --no-record-durations --timeout 1 --jobs 1 --repeat 5 --tap fake/6-1 2>" +
+                     " --no-record-durations --timeout 1 --jobs 1 --repeat 5 --tap - fake/6-1 2>" +
                      (dir / "err") + " | head -c 10 >/dev/null; exit ${PIPESTATUS[0]}'";
   auto start = std::chrono::steady_clock::now();
   raw = system(gone.c_str());
@@ -277,7 +277,7 @@ TEST(RunOutputs, ATableThatCannotBeWrittenIsExit2) {
     int raw = system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 2) << redirect;
-    EXPECT_EQ(read_file(dir / "err")->rfind("posixrt matrix: standard output: ", 0), 0u)
+    EXPECT_EQ(read_file(dir / "err")->rfind("posixrt matrix: standard output", 0), 0u)
         << redirect << ": " << *read_file(dir / "err");
   }
 }

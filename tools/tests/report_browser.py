@@ -251,7 +251,7 @@ def hostile(chromium, posixrt, doc, work):
     for t in bad["targets"]:
         t["libc"], t["emulator"], t["tree"], t["baseline"] = payload(), payload(), payload(), payload()
     bad["targets"][1]["name"] = "arm\"><script>document.body.dataset.pwned='name'</script>"
-    evil_id = "x/<img src=x onerror=document.body.setAttribute('data-pwned','id')>"
+    evil_id = "x/\"'><script>document.body.setAttribute('data-pwned','id')"
     huge = ("<script>document.body.dataset.pwned='huge'</script>" * 40000)[:2_000_000]
     for test in bad["tests"]:
         test["assertion"], test["subsystem"] = payload(), payload()
