@@ -8,7 +8,7 @@
 #include <tuple>
 
 #include "atomic_file.h"
-#include "destination.h"
+#include "outputs.h"
 #include "files.h"
 #include "spawn.h"
 
@@ -183,14 +183,14 @@ std::string guest_timings(const GuestRun& run) {
 }
 
 int run_in_guest(const Options& opt, const GuestMachine& machine) {
-  for (auto [option, path, is_dir] :
-       {std::tuple<const char*, std::string, bool>{"--json", opt.json, false},
-        {"--junit", opt.junit, false},
-        {"--log-dir", opt.log_dir, true}}) {
-    if (Status usable = check_destination("run", option, path, is_dir); !usable) {
-      fprintf(stderr, "%s\n", usable.error().c_str());
-      return 2;
-    }
+  // The same rules as for a run here; the files themselves come back from
+  // the guest and are placed by place_guest_files.
+  const std::vector<Output> outputs = {{"--json", opt.json, false, nullptr},
+                                       {"--junit", opt.junit, false, nullptr},
+                                       {"--log-dir", opt.log_dir, true, nullptr}};
+  if (Status usable = check_outputs("run", outputs, {{"--baseline", opt.baseline}}); !usable) {
+    fprintf(stderr, "%s\n", usable.error().c_str());
+    return 2;
   }
   auto run = boot_tree(opt, machine);
   if (!run) {
