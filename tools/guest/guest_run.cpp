@@ -8,8 +8,8 @@
 #include <tuple>
 
 #include "atomic_file.h"
-#include "outputs.h"
 #include "files.h"
+#include "outputs.h"
 #include "spawn.h"
 
 namespace posixrt {
