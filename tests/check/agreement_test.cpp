@@ -13,6 +13,7 @@
 
 #include "files.h"
 #include "mqueue.h"
+#include "probe.h"
 #include "spawn.h"
 
 namespace {
@@ -49,6 +50,10 @@ struct Fixture {
         << "target fixture\nlibc glibc\nemulator \nsuite suite\n";
     std::ofstream(tree() / "suite/catalogue.tsv")
         << "fx/1-1\tfx\tmqueue\tno\tLeaves a queue.\nfx/2-1\tfx\tmqueue\tno\tLeaves none.\n";
+    // The runner starts its probe before any test to know programs run here.
+    program("posixrt-probe", ("#!/bin/sh\necho \"posixrt-probe $1\"\nexit " +
+                              std::to_string(posixrt::kProbeStatus) + "\n")
+                                 .c_str());
     program("fx/1-1", kLeaker);
     program("fx/2-1", kClean);
     // Neither is a program: a name of the wrong form, a directory that is

@@ -7,6 +7,35 @@
 
 namespace posixrt {
 
+namespace {
+
+double number_of(const JsonValue& v, const std::string& key) {
+  const JsonValue* x = v.get(key);
+  return x && x->kind == JsonValue::Number ? x->number : 0;
+}
+
+// An integer member within [low, high]; otherwise (absent, null, out of
+// range: an int cannot hold every double) none.
+int integer_of(const JsonValue& v, const std::string& key, int low, int high, int none) {
+  const JsonValue* x = v.get(key);
+  if (!x || x->kind != JsonValue::Number || !(x->number >= low && x->number <= high)) return none;
+  return static_cast<int>(x->number);
+}
+
+bool flag_of(const JsonValue& v, const std::string& key) {
+  const JsonValue* x = v.get(key);
+  return x && x->kind == JsonValue::Bool && x->boolean;
+}
+
+std::vector<std::string> strings_of(const JsonValue& v, const std::string& key) {
+  std::vector<std::string> out;
+  if (const JsonValue* list = v.get(key); list && list->kind == JsonValue::Array)
+    for (const auto& s : list->array) out.push_back(s.string);
+  return out;
+}
+
+}  // namespace
+
 std::string json_seconds(double v) {
   char buf[32];
   snprintf(buf, sizeof buf, "%.3f", v);
@@ -32,6 +61,24 @@ std::string record_outcome_json(const Record& r, bool with_pid) {
   o += ", \"leaks\": [";
   for (std::size_t k = 0; k < r.leaks.size(); ++k) o += (k ? ", " : "") + json_string(r.leaks[k]);
   return o + "]";
+}
+
+Status read_record_outcome(const JsonValue& c, Record& r) {
+  std::optional<Verdict> verdict = parse_report_verdict(c.text("verdict"));
+  if (!verdict) return fail("'" + c.text("verdict") + "' is not a verdict");
+  r.verdict = *verdict;
+  r.reason = c.text("reason");
+  r.exit_status = integer_of(c, "exit_status", 0, 255, -1);
+  r.signal = integer_of(c, "signal_number", 1, 1024, 0);
+  r.seconds = number_of(c, "seconds");
+  r.pid = integer_of(c, "pid", 1, 2147483647, 0);
+  r.out = c.text("stdout");
+  r.err = c.text("stderr");
+  r.out_truncated = flag_of(c, "stdout_truncated");
+  r.err_truncated = flag_of(c, "stderr_truncated");
+  r.escapees = strings_of(c, "escapees");
+  r.leaks = strings_of(c, "leaks");
+  return {};
 }
 
 std::string json_report(const RunInfo& info, const std::vector<Record>& records) {

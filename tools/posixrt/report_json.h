@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "error.h"
+#include "json.h"
 #include "record.h"
 
 namespace posixrt {
@@ -14,6 +16,10 @@ std::string json_report(const RunInfo&, const std::vector<Record>&);
 // "verdict" to "leaks", separated by ", ", without braces. with_pid adds
 // "pid", which only means something in the report of the run itself.
 std::string record_outcome_json(const Record&, bool with_pid);
+
+// Reads those members back into r (the rest of r is left alone). Numbers out
+// of their range read as absent. Error: "'PAS' is not a verdict".
+Status read_record_outcome(const JsonValue& outcome, Record& r);
 
 // Seconds as the JSON reports write them, to the millisecond.
 std::string json_seconds(double);

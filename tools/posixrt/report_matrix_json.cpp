@@ -25,19 +25,6 @@ double number_of(const JsonValue& v, const std::string& key) {
   return x && x->kind == JsonValue::Number ? x->number : 0;
 }
 
-// An integer member within [low, high]; otherwise (absent, null, out of
-// range: an int cannot hold every double) none.
-int integer_of(const JsonValue& v, const std::string& key, int low, int high, int none) {
-  const JsonValue* x = v.get(key);
-  if (!x || x->kind != JsonValue::Number || !(x->number >= low && x->number <= high)) return none;
-  return static_cast<int>(x->number);
-}
-
-bool flag_of(const JsonValue& v, const std::string& key) {
-  const JsonValue* x = v.get(key);
-  return x && x->kind == JsonValue::Bool && x->boolean;
-}
-
 }  // namespace
 
 std::string matrix_json(const Matrix& m) {
@@ -119,25 +106,8 @@ Expected<Matrix> parse_matrix_json(const std::string& text) {
         r.interface = row.interface;
         r.subsystem = row.subsystem;
         r.assertion = row.assertion;
-        if (c.text("verdict") == verdict_name(Verdict::NotRun)) {
-          r.verdict = Verdict::NotRun;
-        } else if (c.text("verdict") == verdict_name(Verdict::Missing)) {
-          r.verdict = Verdict::Missing;
-        } else if (std::optional<Verdict> v = parse_verdict(c.text("verdict"))) {
-          r.verdict = *v;
-        } else {
-          return fail("test " + row.id + ": '" + c.text("verdict") + "' is not a verdict");
-        }
-        r.reason = c.text("reason");
-        r.exit_status = integer_of(c, "exit_status", 0, 255, -1);
-        r.signal = integer_of(c, "signal_number", 1, 1024, 0);
-        r.seconds = number_of(c, "seconds");
-        r.out = c.text("stdout");
-        r.err = c.text("stderr");
-        r.out_truncated = flag_of(c, "stdout_truncated");
-        r.err_truncated = flag_of(c, "stderr_truncated");
-        if (const JsonValue* leaks = c.get("leaks"); leaks && leaks->kind == JsonValue::Array)
-          for (const auto& q : leaks->array) r.leaks.push_back(q.string);
+        if (Status read = read_record_outcome(c, r); !read)
+          return fail("test " + row.id + ": " + read.error());
         if (!c.text("expected").empty()) {
           std::optional<Verdict> expected = parse_verdict(c.text("expected"));
           cell.has_expected = expected.has_value();

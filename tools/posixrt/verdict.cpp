@@ -22,6 +22,12 @@ const char* verdict_name(Verdict v) {
   return "?";
 }
 
+std::optional<Verdict> parse_report_verdict(const std::string& s) {
+  if (s == verdict_name(Verdict::NotRun)) return Verdict::NotRun;
+  if (s == verdict_name(Verdict::Missing)) return Verdict::Missing;
+  return parse_verdict(s);
+}
+
 std::optional<Verdict> parse_verdict(const std::string& s) {
   for (Verdict c : {Verdict::Pass, Verdict::Fail, Verdict::Unresolved, Verdict::Unsupported})
     if (s == verdict_name(c)) return c;

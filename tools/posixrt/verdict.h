@@ -14,6 +14,7 @@ enum class Verdict { Pass, Fail, Unresolved, Unsupported, NotRun, Missing };
 
 const char* verdict_name(Verdict);                         // "PASS", ..., "NOTRUN", "MISSING"
 std::optional<Verdict> parse_verdict(const std::string&);  // the four a program can give
+std::optional<Verdict> parse_report_verdict(const std::string&);  // any of the six a report holds
 
 struct Judgement {
   Verdict verdict;
