@@ -145,9 +145,7 @@ TEST(Cases, RefusesMalformedCases) {
   }
 }
 
-// The regular expression library recurses for each character it matches: a
-// long line once overflowed the checker's stack, so pattern and line are
-// bounded, a line past the bound matching no pattern.
+// Pattern and line are bounded, a line past the bound matching no pattern.
 TEST(Pattern, BoundsThePatternAndTheLineItMatches) {
   std::string record = "exit: 0\nstdout:\n~ " + std::string(kPatternBytes + 1, 'a') + "\nstderr:\n";
   auto r = parse_expected(record, "r.rec");
@@ -157,4 +155,42 @@ TEST(Pattern, BoundsThePatternAndTheLineItMatches) {
   EXPECT_TRUE(pattern_matches("(a|b)*", std::string(kPatternLineBytes, 'a')));
   EXPECT_FALSE(pattern_matches("(a|b)*", std::string(200000, 'a')));
   EXPECT_FALSE(pattern_matches(".*", std::string(kPatternLineBytes + 1, 'a')));
+}
+
+// A pattern matches the whole line, never a part of it.
+TEST(Pattern, MatchesWholeLinesOnly) {
+  struct Case {
+    const char* pattern;
+    const char* line;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"The minimum priority for policy SCHED_FIFO is -?[0-9]+\\.",
+       "The minimum priority for policy SCHED_FIFO is -1.", true},
+      {"The minimum priority for policy SCHED_FIFO is -?[0-9]+\\.",
+       "The minimum priority for policy SCHED_FIFO is 1x", false},
+      {"[1-9][0-9]{9} secs since the Epoch", "1700000000 secs since the Epoch", true},
+      {"[1-9][0-9]{9} secs since the Epoch", "x1700000000 secs since the Epoch", false},
+      {"[1-9][0-9]{9} secs since the Epoch", "1700000000 secs since the Epoch!", false},
+      {"a|b", "ab", false},
+      {"a|b", "b", true},
+      {"", "", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(pattern_matches(c.pattern, c.line), c.matches) << c.pattern << " / " << c.line;
+}
+
+// Nested repetition once made a check run for minutes (the matcher
+// backtracked); back-references, whose matching can still take exponential
+// time, are refused where the record is read.
+TEST(Pattern, NestedRepetitionEndsAndBackReferencesAreRefused) {
+  EXPECT_FALSE(pattern_matches("(a*)*b", std::string(kPatternLineBytes, 'a')));
+  EXPECT_FALSE(pattern_matches("((a|aa)+)+c", std::string(kPatternLineBytes, 'a')));
+  for (const char* bad : {"(a)\\1", "(a*)*\\1b"}) {
+    auto r = parse_expected(std::string("exit: 0\nstdout:\n~ ") + bad + "\nstderr:\n", "r.rec");
+    ASSERT_FALSE(r) << bad;
+    EXPECT_NE(r.error().find("back-reference"), std::string::npos) << r.error();
+  }
+  EXPECT_TRUE(check_pattern("a\\\\1"));  // an escaped backslash, then a digit
+  EXPECT_FALSE(pattern_matches("a", std::string("a\0b", 3)));
 }

@@ -1,6 +1,5 @@
-// The patterns of "~ " lines in expected records (ECMAScript regular
-// expressions, matched against a whole line). The one file that knows the
-// regular expression library, which is slow to compile.
+// The patterns of "~ " lines in expected records: POSIX extended regular
+// expressions without back-references, matched against a whole line.
 #pragma once
 
 #include <cstddef>
@@ -10,9 +9,10 @@
 
 namespace posixrt::check {
 
-// The library matches by recursion, a few frames per character of the line:
-// both the pattern and the line it is matched against are bounded, so that
-// no output a program prints can exhaust the checker's stack.
+// Patterns are written by hand and short; the lines they are matched against
+// are a program's output. Both are bounded so that neither can make a check
+// slow, and a back-reference (the one construct whose matching can take
+// exponential time) is refused.
 inline constexpr std::size_t kPatternBytes = 1024;
 inline constexpr std::size_t kPatternLineBytes = 4096;
 
@@ -21,7 +21,7 @@ inline constexpr std::size_t kPatternLineBytes = 4096;
 Status check_pattern(const std::string& pattern);
 
 // Whether the whole of text matches pattern (a valid one). A line longer
-// than kPatternLineBytes matches no pattern.
+// than kPatternLineBytes, or one with a NUL byte, matches no pattern.
 bool pattern_matches(const std::string& pattern, const std::string& text);
 
 }  // namespace posixrt::check
