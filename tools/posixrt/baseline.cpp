@@ -28,6 +28,10 @@ Expected<Baseline> parse_baseline(const std::string& text, const std::string& na
   };
   while (std::getline(in, line)) {
     ++number;
+    if (static_cast<std::size_t>(number) > kListLines)
+      return fail(name + ": more than the limit of " + std::to_string(kListLines) + " lines");
+    if (line.size() > kListLineBytes)
+      return bad("longer than the limit of " + std::to_string(kListLineBytes) + " bytes");
     std::string reason;
     auto hash = line.find('#');
     if (hash != std::string::npos) {

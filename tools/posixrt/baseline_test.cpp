@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "files.h"
+
 namespace posixrt {
 namespace {
 
@@ -37,6 +39,16 @@ TEST(Baseline, MalformedLinesAreClearErrors) {
     ASSERT_FALSE(b) << c.text;
     EXPECT_EQ(b.error().rfind(c.error, 0), 0u) << b.error();
   }
+  // Bounds: a line, and the number of lines (comments count: they are read).
+  Expected<Baseline> wide =
+      parse_baseline("kill/4-1 FAIL # " + std::string(kListLineBytes, 'x') + "\n", "b.txt", kKnown);
+  ASSERT_FALSE(wide);
+  EXPECT_EQ(wide.error(), "b.txt:1: longer than the limit of 4096 bytes");
+  std::string many;
+  for (std::size_t i = 0; i <= kListLines; ++i) many += "#\n";
+  Expected<Baseline> tall = parse_baseline(many, "b.txt", kKnown);
+  ASSERT_FALSE(tall);
+  EXPECT_EQ(tall.error(), "b.txt: more than the limit of 20000 lines");
   Expected<Baseline> missing = read_baseline("/nonexistent/baseline", kKnown);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "/nonexistent/baseline: cannot be read: No such file or directory");

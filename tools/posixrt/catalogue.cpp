@@ -24,6 +24,15 @@ Catalogue parse_catalogue(const std::string& text) {
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
+    if (static_cast<std::size_t>(number) > kListLines) {
+      cat.errors.push_back("more than the limit of " + std::to_string(kListLines) + " lines");
+      break;
+    }
+    if (line.size() > kListLineBytes) {
+      cat.errors.push_back("line " + std::to_string(number) + ": longer than the limit of " +
+                           std::to_string(kListLineBytes) + " bytes");
+      continue;
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     std::vector<std::string> f;

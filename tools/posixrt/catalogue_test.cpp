@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "files.h"
+
 namespace posixrt {
 namespace {
 
@@ -45,6 +47,17 @@ TEST(Catalogue, MalformedLinesAreReportedByNumber) {
     EXPECT_NE(cat.errors[0].find("line 2"), std::string::npos) << cat.errors[0];
     EXPECT_NE(cat.errors[0].find(c.complaint), std::string::npos) << cat.errors[0];
   }
+  Catalogue wide = parse_catalogue("a/1-1\ta\tsignal\tno\t" + std::string(kListLineBytes, 'x') +
+                                   "\nb/1-1\tb\tsignal\tno\tx\n");
+  ASSERT_EQ(wide.errors.size(), 1u);
+  EXPECT_EQ(wide.errors[0], "line 1: longer than the limit of 4096 bytes");
+  EXPECT_TRUE(wide.find("b/1-1"));
+  std::string many;
+  for (std::size_t i = 0; i <= kListLines; ++i) many += "#\n";
+  Catalogue tall = parse_catalogue(many + "b/1-1\tb\tsignal\tno\tx\n");
+  ASSERT_EQ(tall.errors.size(), 1u);
+  EXPECT_EQ(tall.errors[0], "more than the limit of 20000 lines");
+  EXPECT_FALSE(tall.find("b/1-1"));
   Catalogue twice = parse_catalogue("a/1-1\ta\tsignal\tno\tx\na/1-1\ta\tsignal\tno\ty\n");
   ASSERT_EQ(twice.errors.size(), 1u);
   EXPECT_NE(twice.errors[0].find("second line"), std::string::npos);

@@ -19,7 +19,10 @@ Durations read_durations(const std::string& path) {
   if (!text) return d;
   std::istringstream f(*text);
   std::string line;
-  while (std::getline(f, line)) {
+  // The file is the runner's own, rewritten by every run: what lies past the
+  // bounds is no duration of a test, and only costs a guess.
+  for (std::size_t number = 1; number <= kListLines && std::getline(f, line); ++number) {
+    if (line.size() > kListLineBytes) continue;
     auto tab = line.find('\t');
     if (tab == std::string::npos) continue;
     char* end = nullptr;

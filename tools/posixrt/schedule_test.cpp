@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
+
+#include "files.h"
+
 namespace posixrt {
 namespace {
 
@@ -89,6 +93,12 @@ TEST(Durations, WrittenAndReadBack) {
   Durations d = {{"a/1-1", 0.25}, {"b/2-1", 4}};
   ASSERT_TRUE(write_durations(path, d));
   EXPECT_EQ(read_durations(path), d);
+  // A line past the bound is no duration; nothing past the last line read.
+  std::string text = "a/1-1\t" + std::string(kListLineBytes, '1') + "\nb/2-1\t3\n";
+  for (std::size_t i = 0; i < kListLines; ++i) text += "#\n";
+  text += "c/3-1\t5\n";
+  { std::ofstream(path) << text; }
+  EXPECT_EQ(read_durations(path), (Durations{{"b/2-1", 3}}));
   unlink(path.c_str());
   EXPECT_TRUE(read_durations(path).empty());
 }
