@@ -89,6 +89,7 @@ TEST(Runner, EachMisbehaviourGivesOneRecordWithTheRightVerdictAndNothingLeft) {
       {"fake/15-1", "PASS", "left 1 process(es) running (killed)"},
       {"fake/16-1", "PASS", "left 1 process(es) running (killed)"},
       {"fake/17-1", "PASS", "left 1 process(es) running (killed)"},
+      {"fake/18-1", "PASS", ""},
   };
   EXPECT_EQ(records.size(), std::size(wants));
   for (const auto& w : wants) {
@@ -128,7 +129,7 @@ TEST(Runner, EachMisbehaviourGivesOneRecordWithTheRightVerdictAndNothingLeft) {
       std::string::npos)
       << r.out;
   EXPECT_EQ(r.out.find(" fake/1-1"), std::string::npos) << "a PASS is not listed";
-  EXPECT_NE(r.out.find("18 tests on fake (glibc)"), std::string::npos);
+  EXPECT_NE(r.out.find("19 tests on fake (glibc)"), std::string::npos);
 
   // What a program left running in a session of its own, directly or after
   // a double fork, is named with it and ended.
@@ -256,18 +257,15 @@ pid_t runner_running(Supervisor& sup, const std::string& exe, std::vector<pid_t>
 // and, for a moment after each start, the program it is starting. Wherever
 // it falls, it never makes a failure: a test it ends is NOTRUN.
 TEST(Runner, InterruptToTheWholeGroupNeverRecordsAFailure) {
-  // With --repeat now bounded at 100 the run of quick fakes is over in about
-  // 0.1 s, too short for this probe's timing to land reliably inside it; the
-  // spawn tests hold the rule itself. Kept until it has a slow-enough fake.
-  GTEST_SKIP() << "needs a run longer than the bounded --repeat gives";
   std::string json = temp_path("group.json");
   int interrupted = 0;
   for (int attempt = 0; attempt < 16; ++attempt) {
     SCOPED_TRACE(attempt);
     Supervisor sup;
     SpawnRequest req;
-    req.argv = {POSIXRT_BINARY, "run",  "--tree", kTree, "--no-record-durations",
-                "--repeat",     "100", "--jobs", "1", "--json", json, "fake/1-1"};
+    req.argv = {POSIXRT_BINARY, "run",      "--tree", kTree, "--no-record-durations",
+                "--repeat",     "100",      "--jobs", "1",   "--json",
+                json,           "fake/18-1"};
     req.timeout_seconds = 60;
     sup.start(req);
     std::istringstream in(slurp("/proc/self/task/" + std::to_string(getpid()) + "/children"));

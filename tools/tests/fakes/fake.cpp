@@ -17,6 +17,12 @@ int main(int argc, char** argv) {
     puts("Test PASSED");
     return 0;
   }
+  if (is("slowpass")) {
+    // Long enough that a run of a hundred can be interrupted in its midst.
+    usleep(10000);
+    puts("Test PASSED");
+    return 0;
+  }
   if (is("fail")) {
     puts("Test FAILED");
     fprintf(stderr, "went wrong\n");
