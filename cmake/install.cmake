@@ -20,21 +20,15 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/tests/baselines/${POSIXRT_TARGET}.baseline)
 endif()
 
 # The runner is C++ with its standard library, which the target's own C
-# library may not carry (musl trees): a static link with the cross g++ of the
-# architecture brings everything it needs.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm")
-  set(posixrt_runner_arch arm)
-elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$")
-  set(posixrt_runner_arch i686)
-else()
-  set(posixrt_runner_arch x86_64)
-endif()
+# library may not carry (musl trees): a static link with the g++ of the
+# target's row (runner_cxx) brings everything it needs.
 include(ExternalProject)
 ExternalProject_Add(posixrt_static_runner
   SOURCE_DIR ${PROJECT_SOURCE_DIR}/tools/static
   BINARY_DIR ${CMAKE_BINARY_DIR}/static-runner
   CMAKE_ARGS
-    -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/runner-${posixrt_runner_arch}.cmake
+    -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/runner.cmake
+    -DPOSIXRT_TARGET=${POSIXRT_TARGET}
     -DCMAKE_BUILD_TYPE=Release
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target posixrt
   BUILD_ALWAYS ON

@@ -1,13 +1,15 @@
 #!/bin/sh
-# Every target side by side: installs what the five targets need, builds each
-# into build/<preset>, runs the whole suite on all of them at once and writes
-# build/matrix/matrix.json, matrix.html (open it in a browser) and matrix.md.
-# Exits 0 when every target's verdicts match its baseline (tests/baselines).
-# Extra arguments go to `posixrt matrix` (test ids, globs, interfaces, options).
+# Every target side by side: installs what the targets of targets.tsv need,
+# builds each into build/<target>, runs the whole suite on all of them at once
+# and writes build/matrix/matrix.json, matrix.html (open it in a browser) and
+# matrix.md. Exits 0 when every target's verdicts match its baseline
+# (tests/baselines). Extra arguments go to `posixrt matrix` (test ids, globs,
+# interfaces, options).
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/targets.sh
 
-targets="host host-musl arm-musl arm-glibc i386-glibc"
+targets=$(target_names)
 scripts/setup.sh tools $targets
 scripts/mqueue-fs.sh
 for preset in $targets; do

@@ -16,12 +16,11 @@ dir=$work/posixrt-$target
 runner=$dir/bin/posixrt
 
 fail() { echo "installed_tree.sh: $target: $*" >&2; exit 1; }
-case $target in
-    arm-*) machine=ARM ;;
-    i386-*) machine="Intel 80386" ;;
-    *) machine="X86-64" ;;
-esac
-readelf -h "$runner" | grep -q "Machine: *.*$machine" || fail "bin/posixrt is not built for $machine"
+# The runner is built for the machine the tree's programs are built for.
+machine() { readelf -h "$1" | sed -n 's/^ *Machine: *//p'; }
+program=$(find "$dir/suite" -mindepth 2 -type f -perm -u+x | head -1)
+[ "$(machine "$runner")" = "$(machine "$program")" ] ||
+    fail "bin/posixrt is built for $(machine "$runner"), the programs for $(machine "$program")"
 if readelf -l "$runner" | grep -q INTERP; then fail "bin/posixrt is not statically linked"; fi
 [ -z "$(readelf -d "$runner" 2>/dev/null | grep NEEDED)" ] || fail "bin/posixrt needs shared libraries"
 

@@ -20,6 +20,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
+#include <stdint.h>
 #include <mqueue.h>
 #include <pthread.h>
 #include <sched.h>
@@ -76,10 +77,13 @@ template <typename T> long long first_value(T a)
         return (long long)a;
 }
 
+// Any argument can be asked for, const or not (and function pointers too):
+// the pointer goes through an integer so that no qualifier is silently cast
+// away. Only an output argument, never const, is ever written through.
 template <typename T> void *as_pointer(T a)
 {
     if constexpr (pointer_trait<T>::value)
-        return (void *)a;
+        return (void *)(uintptr_t)a;
     else
         return nullptr;
 }

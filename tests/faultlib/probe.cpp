@@ -25,9 +25,9 @@ static void nothing(void)
 
 static volatile int caught;
 
-static void count_signal(int signo)
+static void count_signal(int)
 {
-    caught++;
+    caught = caught + 1;
 }
 
 static int once_runs;
@@ -39,7 +39,7 @@ static void once_routine(void)
 
 static pthread_t seen_by_thread;
 
-static void *ask_own_id(void *arg)
+static void *ask_own_id(void *)
 {
     seen_by_thread = pthread_self();
     return NULL;

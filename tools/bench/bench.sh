@@ -4,13 +4,29 @@
 # durations), by ctest -j2 and by a plain sequential loop, side by side; then,
 # with more than one target, all of them at once as one matrix.
 #
-# usage: tools/bench/bench.sh [TARGET...]     (default: host arm-musl)
-#        tools/bench/bench.sh host host-musl arm-musl arm-glibc i386-glibc
+# usage: tools/bench/bench.sh [TARGET...]   (targets of targets.tsv; default:
+#        host and the table's first target run under an emulator)
+#        tools/bench/bench.sh all               every target of the table
 # Build trees: build/bench-<target>; the host one also builds posixrt.
 set -eu
 cd "$(dirname "$0")/../.."
 root=$(pwd)
-targets=${*:-host arm-musl}
+. scripts/targets.sh
+first_emulated() {
+    for target in $(target_names); do
+        [ -n "$(target_column "$target" launcher)" ] && { echo "$target"; return; }
+    done
+}
+case "${1:-}" in
+    "") targets="host $(first_emulated)" ;;
+    all) targets=$(target_names) ;;
+    *) targets=$* ;;
+esac
+for target in $targets; do
+    target_column "$target" name >/dev/null ||
+        { echo "bench.sh: unknown target '$target' (known: $(target_list))" >&2; exit 2; }
+done
+targets=$(echo $targets)
 
 now() { date +%s.%N; }
 calc() { awk "BEGIN { print $* }"; }

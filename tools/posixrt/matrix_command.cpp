@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -12,26 +13,36 @@
 #include "execute.h"
 #include "matrix.h"
 #include "reports.h"
+#include "target_table.h"
 #include "tree_load.h"
 
 namespace posixrt {
 
 namespace {
 
-const char* const kTargetNames[] = {"host", "host-musl", "arm-musl", "arm-glibc", "i386-glibc"};
-
 // The trees of a build directory laid out as the presets lay it out: beside
-// <prefix>host, the trees <prefix>host-musl, <prefix>arm-musl and so on that
-// have been configured. Any other tree stands alone.
-std::vector<std::string> default_trees(const std::string& tree) {
+// <prefix><target> (build/host, build/bench-host), the trees <prefix><other>
+// of the other targets of targets.tsv that have been configured. A tree not
+// named after a target, or a runner built without the table (an installed
+// tree's), stands alone.
+Expected<std::vector<std::string>> default_trees(const std::string& tree) {
+  const std::string table_path = POSIXRT_TARGET_TABLE;
+  if (table_path.empty()) return std::vector<std::string>{tree};
+  auto table = read_target_table(table_path);
+  if (!table) return fail(table.error());
   std::filesystem::path p(tree);
   std::string base = p.filename().string();
-  if (base.size() < 4 || base.compare(base.size() - 4, 4, "host") != 0) return {tree};
-  std::string prefix = base.substr(0, base.size() - 4);
+  std::optional<std::string> prefix;
+  for (const TargetRow& row : *table) {
+    if (base.size() >= row.name.size() && base.ends_with(row.name) &&
+        (!prefix || base.size() - row.name.size() < prefix->size()))
+      prefix = base.substr(0, base.size() - row.name.size());
+  }
+  if (!prefix) return std::vector<std::string>{tree};
   std::vector<std::string> out;
   std::error_code ec;
-  for (const char* name : kTargetNames) {
-    std::string dir = (p.parent_path() / (prefix + name)).string();
+  for (const TargetRow& row : *table) {
+    std::string dir = (p.parent_path() / (*prefix + row.name)).string();
     if (std::filesystem::exists(dir + "/posixrt-target.txt", ec)) out.push_back(dir);
   }
   return out;
@@ -101,7 +112,15 @@ int matrix_command(const Options& opt) {
   }
   if (!opt.from.empty()) return from_file(opt);
 
-  std::vector<std::string> dirs = opt.trees.empty() ? default_trees(opt.tree) : opt.trees;
+  std::vector<std::string> dirs = opt.trees;
+  if (dirs.empty()) {
+    auto found = default_trees(opt.tree);
+    if (!found) {
+      fprintf(stderr, "posixrt matrix: %s\n", found.error().c_str());
+      return 2;
+    }
+    dirs = *found;
+  }
   if (dirs.empty()) {
     fprintf(stderr, "posixrt matrix: no built tree beside %s; name them with --tree\n",
             opt.tree.c_str());

@@ -55,14 +55,14 @@ int main(int argc, char** argv) {
     // default disposition, whether stdin is the null device, and its process
     // group and session.
     sigset_t mask;
-    sigprocmask(SIG_SETMASK, NULL, &mask);
+    sigprocmask(SIG_SETMASK, nullptr, &mask);
     printf("blocked:");
     for (int s = 1; s < NSIG; ++s)
       if (sigismember(&mask, s) == 1) printf(" %d", s);
     printf("\nnot default:");
     for (int s = 1; s < NSIG; ++s) {
       struct sigaction sa;
-      if (sigaction(s, NULL, &sa) == 0 && sa.sa_handler != SIG_DFL) printf(" %d", s);
+      if (sigaction(s, nullptr, &sa) == 0 && sa.sa_handler != SIG_DFL) printf(" %d", s);
     }
     char link[256] = {0};
     ssize_t n = readlink("/proc/self/fd/0", link, sizeof link - 1);
