@@ -2,19 +2,27 @@
 # The project's own tests: builds every target of targets.tsv (the host tree
 # last, so that its checks find the others) and runs the checks of every
 # program against its expected records, fault cases and link rules on every
-# tree, the whole suite of every target against its baseline and the HTML
-# report in a browser; then the dev tree (every warning an error in the
+# tree whose row says "all" in its checks column (the links alone on the
+# others), the whole suite of every target against its baseline (in one
+# matrix) and the HTML report in a browser; then the dev tree (every warning an error in the
 # host-side code) and, under the address and undefined-behaviour sanitizers,
 # the tools' tests, a full run of the host tree and the checker on it.
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/targets.sh
 
-targets=$(target_names)
-scripts/setup.sh tools report $targets
+scripts/setup.sh tools report $(target_names)
 scripts/mqueue-fs.sh
+# A target this machine cannot have is left out, with a note.
+targets=$(ready_targets test.sh)
+# Every tree is compiled through the compiler cache where there is one; paths
+# under the source tree are taken as relative, so a fresh clone finds it warm.
+if command -v ccache >/dev/null; then
+    export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+    export CCACHE_BASEDIR="$PWD"
+fi
 
-for preset in $(target_names | grep -vx host) host dev asan; do
+for preset in $(echo "$targets" | grep -vx host) host dev asan; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"
 done
