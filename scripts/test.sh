@@ -23,7 +23,10 @@ if command -v ccache >/dev/null; then
 fi
 
 for preset in $(echo "$targets" | grep -vx host) host dev asan; do
-    cmake --preset "$preset" >/dev/null
+    # Only the trees checked in full are installed and run by their own runner.
+    runner=ON
+    [ "$(target_column "$preset" checks 2>/dev/null)" != links ] || runner=OFF
+    cmake --preset "$preset" -DPOSIXRT_STATIC_RUNNER=$runner >/dev/null
     cmake --build --preset "$preset"
 done
 
