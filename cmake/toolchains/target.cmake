@@ -10,9 +10,10 @@ endif()
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES POSIXRT_TARGET)
 posixrt_target_row(${POSIXRT_TARGET} row)
 
-# A relative sysroot is inside this build tree, where scripts/setup.sh
-# unpacks the packages of another release; try_compile projects, whose
-# binary directory is a scratch one, are handed the tree.
+# A relative sysroot is inside this build tree (or the one POSIXRT_TREE
+# names, where another tree of the same target has it), where
+# scripts/setup.sh unpacks the packages of another release; try_compile
+# projects, whose binary directory is a scratch one, are handed the tree.
 if(row_sysroot AND NOT IS_ABSOLUTE "${row_sysroot}")
   if(NOT POSIXRT_TREE)
     set(POSIXRT_TREE ${CMAKE_BINARY_DIR})
