@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+
+#include "files.h"
 
 namespace posixrt::check {
 namespace {
@@ -35,36 +35,25 @@ struct Segment {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> needed_libraries_of(const std::string& bytes,
-                                                            std::string& error) {
+Expected<std::vector<std::string>> needed_libraries_of(const std::string& bytes) {
   Reader r(bytes);
-  if (!r.has(0, 16) || std::memcmp(bytes.data(), "\x7f" "ELF", 4) != 0) {
-    error = "not an ELF file";
-    return std::nullopt;
-  }
+  if (!r.has(0, 16) || std::memcmp(bytes.data(), "\x7f" "ELF", 4) != 0)
+    return fail("not an ELF file");
   int elf_class = static_cast<unsigned char>(bytes[4]);
-  if (elf_class != 1 && elf_class != 2) {
-    error = "unknown ELF class " + std::to_string(elf_class);
-    return std::nullopt;
-  }
-  if (bytes[5] != 1) {
-    error = "not a little-endian ELF file";
-    return std::nullopt;
-  }
+  if (elf_class != 1 && elf_class != 2)
+    return fail("unknown ELF class " + std::to_string(elf_class));
+  if (bytes[5] != 1)
+    return fail("not a little-endian ELF file");
   bool wide = elf_class == 2;
   int word = wide ? 8 : 4;
   std::uint64_t header_size = wide ? 64 : 52;
-  if (!r.has(0, header_size)) {
-    error = "truncated ELF header";
-    return std::nullopt;
-  }
+  if (!r.has(0, header_size))
+    return fail("truncated ELF header");
   std::uint64_t phoff = r.get(wide ? 32 : 28, word);
   std::uint64_t phentsize = r.get(wide ? 54 : 42, 2);
   std::uint64_t phnum = r.get(wide ? 56 : 44, 2);
-  if (phentsize < (wide ? 56u : 32u) || !r.has(phoff, phentsize * phnum)) {
-    error = "program headers out of the file";
-    return std::nullopt;
-  }
+  if (phentsize < (wide ? 56u : 32u) || !r.has(phoff, phentsize * phnum))
+    return fail("program headers out of the file");
 
   std::vector<Segment> loads;
   bool have_dynamic = false;
@@ -85,10 +74,8 @@ std::optional<std::vector<std::string>> needed_libraries_of(const std::string& b
   }
   std::vector<std::string> needed;
   if (!have_dynamic) return needed;
-  if (!r.has(dyn_offset, dyn_size)) {
-    error = "dynamic section out of the file";
-    return std::nullopt;
-  }
+  if (!r.has(dyn_offset, dyn_size))
+    return fail("dynamic section out of the file");
 
   std::vector<std::uint64_t> name_offsets;
   std::uint64_t strtab = 0;
@@ -104,10 +91,8 @@ std::optional<std::vector<std::string>> needed_libraries_of(const std::string& b
     }
   }
   if (name_offsets.empty()) return needed;
-  if (!have_strtab) {
-    error = "dynamic section without a string table";
-    return std::nullopt;
-  }
+  if (!have_strtab)
+    return fail("dynamic section without a string table");
   // The string table is given by its address once loaded; find it in the file.
   bool mapped = false;
   std::uint64_t strtab_offset = 0;
@@ -118,44 +103,32 @@ std::optional<std::vector<std::string>> needed_libraries_of(const std::string& b
       break;
     }
   }
-  if (!mapped) {
-    error = "string table outside every loaded segment";
-    return std::nullopt;
-  }
+  if (!mapped)
+    return fail("string table outside every loaded segment");
   for (std::uint64_t name : name_offsets) {
     std::uint64_t at = strtab_offset + name;
-    if (!r.has(at, 1)) {
-      error = "library name out of the file";
-      return std::nullopt;
-    }
+    if (!r.has(at, 1))
+      return fail("library name out of the file");
     auto end = bytes.find('\0', at);
-    if (end == std::string::npos) {
-      error = "unterminated library name";
-      return std::nullopt;
-    }
+    if (end == std::string::npos)
+      return fail("unterminated library name");
     needed.push_back(bytes.substr(at, end - at));
   }
   return needed;
 }
 
-std::optional<std::vector<std::string>> needed_libraries(const std::string& path,
-                                                         std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot be read";
-    return std::nullopt;
-  }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return needed_libraries_of(bytes.str(), error);
+Expected<std::vector<std::string>> needed_libraries(const std::string& path) {
+  auto bytes = read_file(path);
+  if (!bytes) return fail("cannot be read");
+  return needed_libraries_of(*bytes);
 }
 
-std::string link_problem(const std::vector<std::string>& needed, const std::string& libc_soname) {
-  if (needed.size() == 1 && needed[0] == libc_soname) return "";
+Status check_link(const std::vector<std::string>& needed, const std::string& libc_soname) {
+  if (needed.size() == 1 && needed[0] == libc_soname) return {};
   std::string list;
   for (const auto& n : needed) list += (list.empty() ? "" : ", ") + n;
-  if (needed.empty()) return "needs no library at all, " + libc_soname + " expected";
-  return "needs [" + list + "], only " + libc_soname + " is allowed";
+  if (needed.empty()) return fail("needs no library at all, " + libc_soname + " expected");
+  return fail("needs [" + list + "], only " + libc_soname + " is allowed");
 }
 
 }  // namespace posixrt::check

@@ -76,18 +76,16 @@ class ElfImage {
 TEST(Elf, ReadsNeededEntriesOfBothClasses) {
   for (bool wide : {false, true}) {
     ElfImage image(wide, {"libc.so", "libgcc_s.so.1"});
-    std::string error;
-    auto needed = needed_libraries_of(image.bytes(), error);
-    ASSERT_TRUE(needed) << error;
+    auto needed = needed_libraries_of(image.bytes());
+    ASSERT_TRUE(needed) << needed.error();
     EXPECT_EQ(*needed, (std::vector<std::string>{"libc.so", "libgcc_s.so.1"})) << wide;
   }
 }
 
 TEST(Elf, StaticFileNeedsNothing) {
   ElfImage image(false, {"libc.so"}, /*dynamic=*/false);
-  std::string error;
-  auto needed = needed_libraries_of(image.bytes(), error);
-  ASSERT_TRUE(needed) << error;
+  auto needed = needed_libraries_of(image.bytes());
+  ASSERT_TRUE(needed) << needed.error();
   EXPECT_TRUE(needed->empty());
 }
 
@@ -102,15 +100,15 @@ TEST(Elf, RefusesWhatIsNotALittleEndianElfFile) {
       {std::string("\x7f" "ELF\x02\x01", 6) + std::string(10, '\0'), "truncated ELF header"},
   };
   for (const auto& c : cases) {
-    std::string error;
-    EXPECT_FALSE(needed_libraries_of(c.bytes, error));
-    EXPECT_EQ(error, c.error);
+    auto needed = needed_libraries_of(c.bytes);
+    ASSERT_FALSE(needed);
+    EXPECT_EQ(needed.error(), c.error);
   }
   ElfImage cut(true, {"libc.so.6"});
   cut.bytes().resize(cut.bytes().size() - 8);
-  std::string error;
-  EXPECT_FALSE(needed_libraries_of(cut.bytes(), error));
-  EXPECT_EQ(error, "dynamic section out of the file");
+  auto needed = needed_libraries_of(cut.bytes());
+  ASSERT_FALSE(needed);
+  EXPECT_EQ(needed.error(), "dynamic section out of the file");
 }
 
 TEST(Elf, LinkRuleAcceptsTheCLibraryAlone) {
@@ -127,23 +125,27 @@ TEST(Elf, LinkRuleAcceptsTheCLibraryAlone) {
       {{"libc.so", "libgcc_s.so.1"}, "libc.so", "needs [libc.so, libgcc_s.so.1], only libc.so is allowed"},
       {{}, "libc.so", "needs no library at all, libc.so expected"},
   };
-  for (const auto& c : cases) EXPECT_EQ(link_problem(c.needed, c.libc), c.problem);
+  for (const auto& c : cases) {
+    posixrt::Status linked = check_link(c.needed, c.libc);
+    EXPECT_EQ(linked.ok(), *c.problem == '\0');
+    EXPECT_EQ(linked.error(), c.problem);
+  }
 }
 
 // Two real programs of this machine: one linked against the C library alone
 // passes, one that also needs the maths library is refused.
 TEST(Elf, RealProgramsOfThisMachine) {
-  std::string error;
-  auto plain = needed_libraries(FIXTURE_LIBC_ONLY, error);
-  ASSERT_TRUE(plain) << error;
+  auto plain = needed_libraries(FIXTURE_LIBC_ONLY);
+  ASSERT_TRUE(plain) << plain.error();
   EXPECT_EQ(*plain, std::vector<std::string>{"libc.so.6"});
-  EXPECT_EQ(link_problem(*plain, "libc.so.6"), "");
+  EXPECT_TRUE(check_link(*plain, "libc.so.6"));
 
-  auto extra = needed_libraries(FIXTURE_EXTRA_LIB, error);
-  ASSERT_TRUE(extra) << error;
+  auto extra = needed_libraries(FIXTURE_EXTRA_LIB);
+  ASSERT_TRUE(extra) << extra.error();
   EXPECT_NE(std::find(extra->begin(), extra->end(), "libm.so.6"), extra->end());
-  EXPECT_NE(link_problem(*extra, "libc.so.6"), "");
+  EXPECT_FALSE(check_link(*extra, "libc.so.6"));
 
-  EXPECT_FALSE(needed_libraries("/nonexistent/program", error));
-  EXPECT_EQ(error, "cannot be read");
+  auto missing = needed_libraries("/nonexistent/program");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "cannot be read");
 }

@@ -18,17 +18,17 @@ namespace {
 // A few functions of each shape the library interposes.
 const FunctionInfo functions[] = {
     {"sigaction", ReturnKind::integer, true, OUT_NONE, 0, true, false},
-    {"sem_getvalue", ReturnKind::integer, false, OUT_INT, 1},
-    {"sched_getparam", ReturnKind::integer, true, OUT_SCHED, 1},
-    {"clock_gettime", ReturnKind::integer, true, OUT_TIMESPEC, 1},
-    {"gettimeofday", ReturnKind::integer, false, OUT_TIMEVAL, 0},
-    {"timer_settime", ReturnKind::integer, false, OUT_ITIMERSPEC, 3},
-    {"ctime", ReturnKind::pointer, false, OUT_NONE, 0},
-    {"difftime", ReturnKind::real, true, OUT_NONE, 0},
-    {"sysconf", ReturnKind::integer, true, OUT_NONE, 0},
-    {"pthread_exit", ReturnKind::none, false, OUT_NONE, 0},
+    {"sem_getvalue", ReturnKind::integer, false, OUT_INT, 1, false, false},
+    {"sched_getparam", ReturnKind::integer, true, OUT_SCHED, 1, false, false},
+    {"clock_gettime", ReturnKind::integer, true, OUT_TIMESPEC, 1, false, false},
+    {"gettimeofday", ReturnKind::integer, false, OUT_TIMEVAL, 0, false, false},
+    {"timer_settime", ReturnKind::integer, false, OUT_ITIMERSPEC, 3, false, false},
+    {"ctime", ReturnKind::pointer, false, OUT_NONE, 0, false, false},
+    {"difftime", ReturnKind::real, true, OUT_NONE, 0, false, false},
+    {"sysconf", ReturnKind::integer, true, OUT_NONE, 0, false, false},
+    {"pthread_exit", ReturnKind::none, false, OUT_NONE, 0, false, false},
     {"sigprocmask", ReturnKind::integer, true, OUT_NONE, 0, true, false},
-    {"pthread_self", ReturnKind::thread, false, OUT_NONE, 0},
+    {"pthread_self", ReturnKind::thread, false, OUT_NONE, 0, false, false},
     {"pthread_once", ReturnKind::integer, false, OUT_NONE, 0, false, true},
 };
 constexpr int function_count = sizeof functions / sizeof functions[0];

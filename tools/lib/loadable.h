@@ -6,17 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "error.h"
+
 namespace posixrt {
 
-// The ELF machine number of the file at path, or -1 with the reason in *why
-// (cannot be read, too short, not ELF).
-int elf_machine(const std::string& path, std::string* why);
+// The ELF machine number of the file at path. Errors say why without naming
+// the file: it cannot be read, is too short, is not ELF.
+Expected<int> elf_machine(const std::string& path);
 
 // The machine most of the programs are built for (-1 when none is ELF).
 int usual_machine(const std::vector<std::string>& paths);
 
-// "" when path is an ELF file for machine (any machine when machine < 0),
-// else why it cannot be started: "<path>: not an ELF file", ...
-std::string cannot_load(const std::string& path, int machine);
+// Whether path is an ELF file for machine (any machine when machine < 0);
+// if not, why it cannot be started: "<path>: not an ELF file", ...
+Status check_loadable(const std::string& path, int machine);
 
 }  // namespace posixrt

@@ -16,9 +16,10 @@ TEST(Loadable, OnlyAnElfFileForTheTreesMachineIsLoadable) {
   fs::path dir = fs::temp_directory_path() / ("posixrt-loadable-" + std::to_string(getpid()));
   fs::create_directories(dir);
   std::string good = std::string(POSIXRT_FAKE_TREE) + "/suite/fake/1-1";
-  std::string why;
-  int native = elf_machine(good, &why);
-  ASSERT_GT(native, 0) << why;
+  auto machine = elf_machine(good);
+  ASSERT_TRUE(machine) << machine.error();
+  int native = *machine;
+  ASSERT_GT(native, 0);
 
   std::ifstream in(good, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -49,10 +50,12 @@ TEST(Loadable, OnlyAnElfFileForTheTreesMachineIsLoadable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    std::string got = cannot_load(c.path, c.machine);
+    Status loadable = check_loadable(c.path, c.machine);
     if (*c.error == '\0') {
-      EXPECT_EQ(got, "");
+      EXPECT_TRUE(loadable) << loadable.error();
     } else {
+      ASSERT_FALSE(loadable);
+      const std::string& got = loadable.error();
       EXPECT_EQ(got.rfind(c.path + ":", 0), 0u) << got;
       EXPECT_NE(got.find(c.error), std::string::npos) << got;
     }

@@ -62,7 +62,9 @@ TEST(RunOne, EachWayOfEndingIsTellable) {
     RunResult r = run_fake(c.id, c.timed_out ? 0.5 : 10);
     ASSERT_TRUE(r.started) << r.start_error;
     EXPECT_EQ(r.exited, c.exit_status >= 0);
-    if (c.exit_status >= 0) EXPECT_EQ(r.exit_status, c.exit_status);
+    if (c.exit_status >= 0) {
+      EXPECT_EQ(r.exit_status, c.exit_status);
+    }
     EXPECT_EQ(r.term_signal, c.term_signal);
     EXPECT_EQ(r.stop_signal, c.stop_signal);
     EXPECT_EQ(r.timed_out, c.timed_out);
@@ -90,8 +92,12 @@ TEST(RunOne, TimedOutOnlyWhenTheKillEndedIt) {
     SCOPED_TRACE(timeout);
     RunResult r = run_fake("fake/1-1", timeout);
     ASSERT_TRUE(r.started);
-    if (r.exited) EXPECT_FALSE(r.timed_out) << "exit status " << r.exit_status;
-    if (r.timed_out) EXPECT_EQ(r.term_signal, SIGKILL);
+    if (r.exited) {
+      EXPECT_FALSE(r.timed_out) << "exit status " << r.exit_status;
+    }
+    if (r.timed_out) {
+      EXPECT_EQ(r.term_signal, SIGKILL);
+    }
   }
 }
 

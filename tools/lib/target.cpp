@@ -1,8 +1,9 @@
 #include "target.h"
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "files.h"
 
 extern char** environ;
 
@@ -20,8 +21,7 @@ void set_emulator(Target& t, const std::string& command) {
   while (words >> w) t.emulator.push_back(w);
 }
 
-std::optional<Target> parse_target(const std::string& text, const std::string& tree,
-                                   std::string* error) {
+Expected<Target> parse_target(const std::string& text, const std::string& tree) {
   Target t;
   t.tree = tree;
   bool have_target = false, have_suite = false;
@@ -50,14 +50,12 @@ std::optional<Target> parse_target(const std::string& text, const std::string& t
     }
     // Unknown keys are left for newer tools.
   }
-  if (!have_target || !have_suite) {
-    if (error) *error = std::string("no ") + (have_target ? "'suite'" : "'target'") + " line";
-    return std::nullopt;
-  }
+  if (!have_target || !have_suite)
+    return fail(std::string("no ") + (have_target ? "'suite'" : "'target'") + " line");
   return t;
 }
 
-std::optional<Target> read_target(const std::string& given_tree, std::string* error) {
+Expected<Target> read_target(const std::string& given_tree) {
   // Programs start in a scratch directory of their own, so a path relative to
   // where we were started would name nothing there.
   std::error_code ec;
@@ -66,18 +64,12 @@ std::optional<Target> read_target(const std::string& given_tree, std::string* er
   if (!ec) tree = absolute.lexically_normal().string();
   while (tree.size() > 1 && tree.back() == '/') tree.pop_back();
   std::string path = tree + "/posixrt-target.txt";
-  std::ifstream f(path);
-  if (!f) {
-    if (error)
-      *error = given_tree + "/posixrt-target.txt: cannot be read (is " + given_tree +
-               " a configured build tree?)";
-    return std::nullopt;
-  }
-  std::stringstream text;
-  text << f.rdbuf();
-  std::string why;
-  auto t = parse_target(text.str(), tree, &why);
-  if (!t && error) *error = given_tree + "/posixrt-target.txt: " + why;
+  auto text = read_file(path);
+  if (!text)
+    return fail(given_tree + "/posixrt-target.txt: cannot be read (is " + given_tree +
+                " a configured build tree?)");
+  auto t = parse_target(*text, tree);
+  if (!t) return fail(given_tree + "/posixrt-target.txt: " + t.error());
   return t;
 }
 

@@ -6,9 +6,10 @@
 // Relative paths are taken from the tree, so an installed tree can move.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "error.h"
 
 namespace posixrt {
 
@@ -22,14 +23,12 @@ struct Target {
 };
 
 // Reads <tree>/posixrt-target.txt. Every path of the result is absolute, even
-// from a relative tree or relative lines. On failure returns nothing and says
-// why in *error.
-std::optional<Target> read_target(const std::string& tree, std::string* error);
+// from a relative tree or relative lines. Errors name the file.
+Expected<Target> read_target(const std::string& tree);
 
 // Parses the text of a posixrt-target.txt (tree is used for relative paths
-// and stored as is).
-std::optional<Target> parse_target(const std::string& text, const std::string& tree,
-                                   std::string* error);
+// and stored as is). Errors say what is missing, without a file name.
+Expected<Target> parse_target(const std::string& text, const std::string& tree);
 
 // Replaces how the tree's programs are started: the words of command,
 // split at blanks (empty: natively).

@@ -10,12 +10,11 @@ namespace posixrt {
 namespace {
 
 TEST(Target, ReadsEveryLine) {
-  std::string err;
   auto t = parse_target(
       "target arm-musl\nlibc musl\nemulator /usr/bin/qemu-arm -L /x\nsuite /b/suite\n"
       "faultlib /b/libf.so\n",
-      "/b", &err);
-  ASSERT_TRUE(t) << err;
+      "/b");
+  ASSERT_TRUE(t) << t.error();
   EXPECT_EQ(t->name, "arm-musl");
   EXPECT_EQ(t->libc, "musl");
   EXPECT_EQ(t->emulator, (std::vector<std::string>{"/usr/bin/qemu-arm", "-L", "/x"}));
@@ -25,14 +24,14 @@ TEST(Target, ReadsEveryLine) {
 }
 
 TEST(Target, EmptyEmulatorMeansNative) {
-  auto t = parse_target("target host\nlibc glibc\nemulator \nsuite /s\n", "/b", nullptr);
+  auto t = parse_target("target host\nlibc glibc\nemulator \nsuite /s\n", "/b");
   ASSERT_TRUE(t);
   EXPECT_TRUE(t->emulator.empty());
 }
 
 TEST(Target, RelativePathsAreTakenFromTheTreeAndTheEmulatorCanBeReplaced) {
   auto t = parse_target("target arm-musl\nlibc musl\nemulator \nsuite suite\nfaultlib lib/f.so\n",
-                        "/copied/here", nullptr);
+                        "/copied/here");
   ASSERT_TRUE(t);
   EXPECT_EQ(program_path(*t, "kill/4-1"), "/copied/here/suite/kill/4-1");
   EXPECT_EQ(t->faultlib, "/copied/here/lib/f.so");
@@ -53,11 +52,10 @@ TEST(Target, ARelativeTreeOrRelativeLinesGiveAbsolutePaths) {
   char here[4096];
   ASSERT_TRUE(getcwd(here, sizeof here));
   ASSERT_EQ(chdir(base.c_str()), 0);
-  std::string err;
   for (const char* tree : {"t", "./t/", "t/../t"}) {
     SCOPED_TRACE(tree);
-    auto t = read_target(tree, &err);
-    ASSERT_TRUE(t) << err;
+    auto t = read_target(tree);
+    ASSERT_TRUE(t) << t.error();
     EXPECT_EQ(t->tree, (base / "t").string());
     EXPECT_EQ(program_path(*t, "kill/4-1"), (base / "t/suite/kill/4-1").string());
     EXPECT_EQ(t->faultlib, (base / "t/lib/f.so").string());
@@ -67,13 +65,15 @@ TEST(Target, ARelativeTreeOrRelativeLinesGiveAbsolutePaths) {
 }
 
 TEST(Target, MissingTargetOrSuiteIsAnError) {
-  std::string err;
-  EXPECT_FALSE(parse_target("libc musl\nsuite /s\n", "/b", &err));
-  EXPECT_NE(err.find("target"), std::string::npos);
-  EXPECT_FALSE(parse_target("target host\n", "/b", &err));
-  EXPECT_NE(err.find("suite"), std::string::npos);
-  EXPECT_FALSE(read_target("/nonexistent-tree", &err));
-  EXPECT_NE(err.find("/nonexistent-tree/posixrt-target.txt"), std::string::npos);
+  auto no_target = parse_target("libc musl\nsuite /s\n", "/b");
+  ASSERT_FALSE(no_target);
+  EXPECT_EQ(no_target.error(), "no 'target' line");
+  auto no_suite = parse_target("target host\n", "/b");
+  ASSERT_FALSE(no_suite);
+  EXPECT_EQ(no_suite.error(), "no 'suite' line");
+  auto missing = read_target("/nonexistent-tree");
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.error().find("/nonexistent-tree/posixrt-target.txt"), std::string::npos);
 }
 
 TEST(Target, GuestEnvironmentGoesThroughTheEmulatorOrIntoOurs) {

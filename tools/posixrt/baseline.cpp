@@ -1,10 +1,10 @@
 #include "baseline.h"
 
-#include <algorithm>
-#include <fstream>
 #include <set>
 #include <sstream>
 
+#include "command_status.h"
+#include "files.h"
 #include "selection.h"
 
 namespace posixrt {
@@ -14,16 +14,15 @@ Verdict Baseline::expect(const std::string& id) const {
   return it == expected.end() ? Verdict::Pass : it->second;
 }
 
-bool parse_baseline(const std::string& text, const std::string& name,
-                    const std::vector<std::string>& known, Baseline* out, std::string* error) {
+Expected<Baseline> parse_baseline(const std::string& text, const std::string& name,
+                                  const std::vector<std::string>& known) {
   std::set<std::string> ids(known.begin(), known.end());
   std::istringstream in(text);
   std::string line;
   int number = 0;
   Baseline b;
   auto bad = [&](const std::string& why) {
-    *error = name + ":" + std::to_string(number) + ": " + why;
-    return false;
+    return fail(name + ":" + std::to_string(number) + ": " + why);
   };
   while (std::getline(in, line)) {
     ++number;
@@ -41,8 +40,8 @@ bool parse_baseline(const std::string& text, const std::string& name,
     if (w.empty()) continue;
     if (w.size() != 2)
       return bad("expected 'TEST-ID VERDICT' (VERDICT one of PASS, FAIL, UNRESOLVED, UNSUPPORTED)");
-    Verdict v;
-    if (!parse_verdict(w[1], &v))
+    std::optional<Verdict> v = parse_verdict(w[1]);
+    if (!v)
       return bad("'" + w[1] + "' is not a verdict (PASS, FAIL, UNRESOLVED, UNSUPPORTED)");
     if (!ids.count(w[0])) {
       std::string why = "'" + w[0] + "' names no program of this tree";
@@ -54,31 +53,23 @@ bool parse_baseline(const std::string& text, const std::string& name,
       return bad(why);
     }
     if (b.expected.count(w[0])) return bad("second line for " + w[0]);
-    b.expected[w[0]] = v;
+    b.expected[w[0]] = *v;
     if (!reason.empty()) b.reasons[w[0]] = reason;
   }
-  *out = std::move(b);
-  return true;
+  return b;
 }
 
-bool read_baseline(const std::string& path, const std::vector<std::string>& known, Baseline* out,
-                   std::string* error) {
-  std::ifstream f(path);
-  if (!f) {
-    *error = path + ": cannot be read";
-    return false;
-  }
-  std::stringstream text;
-  text << f.rdbuf();
-  return parse_baseline(text.str(), path, known, out, error);
+Expected<Baseline> read_baseline(const std::string& path, const std::vector<std::string>& known) {
+  Expected<std::string> text = read_file(path);
+  if (!text) return fail(path + ": cannot be read");
+  return parse_baseline(*text, path, known);
 }
 
 std::vector<Difference> differences(const Baseline& b, const std::vector<Record>& records) {
   std::vector<Difference> out;
   for (const auto& r : records) {
-    if (r.verdict == Verdict::NotRun) continue;
     Verdict want = b.expect(r.id);
-    if (r.verdict != want) out.push_back({r.id, want, r.verdict});
+    if (counts_against(r.verdict, want)) out.push_back({r.id, want, r.verdict});
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "error.h"
 #include "record.h"
 
 namespace posixrt {
@@ -17,12 +18,12 @@ struct Baseline {
   Verdict expect(const std::string& id) const;
 };
 
-// Parses a baseline; known is every test id of the tree. On error returns
-// false with a message naming the file, the line and what is accepted.
-bool parse_baseline(const std::string& text, const std::string& name,
-                    const std::vector<std::string>& known, Baseline* out, std::string* error);
-bool read_baseline(const std::string& path, const std::vector<std::string>& known, Baseline* out,
-                   std::string* error);
+// Parses a baseline; known is every test id of the tree. Error: the file,
+// the line and what is accepted, "NAME:3: 'PAS' is not a verdict (PASS, ...)".
+Expected<Baseline> parse_baseline(const std::string& text, const std::string& name,
+                                  const std::vector<std::string>& known);
+// Reads and parses the baseline at path; "PATH: cannot be read" if it cannot.
+Expected<Baseline> read_baseline(const std::string& path, const std::vector<std::string>& known);
 
 struct Difference {
   std::string id;

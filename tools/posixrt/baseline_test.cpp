@@ -8,11 +8,10 @@ namespace {
 const std::vector<std::string> kKnown = {"sigaction/1-1", "sigaction/4-58", "kill/4-1"};
 
 TEST(Baseline, ParsesVerdictsAndDefaultsToPass) {
-  Baseline b;
-  std::string err;
-  ASSERT_TRUE(parse_baseline("# arm-musl\nsigaction/4-58 FAIL   # known\n\nkill/4-1\tUNSUPPORTED\n",
-                             "b.txt", kKnown, &b, &err))
-      << err;
+  Expected<Baseline> parsed = parse_baseline(
+      "# arm-musl\nsigaction/4-58 FAIL   # known\n\nkill/4-1\tUNSUPPORTED\n", "b.txt", kKnown);
+  ASSERT_TRUE(parsed) << parsed.error();
+  const Baseline& b = *parsed;
   EXPECT_EQ(b.expect("sigaction/4-58"), Verdict::Fail);
   EXPECT_EQ(b.expect("kill/4-1"), Verdict::Unsupported);
   EXPECT_EQ(b.expect("sigaction/1-1"), Verdict::Pass);
@@ -33,21 +32,19 @@ TEST(Baseline, MalformedLinesAreClearErrors) {
       {"kill/4-1 PASS\nkill/4-1 FAIL\n", "b.txt:2: second line for kill/4-1"},
   };
   for (const auto& c : cases) {
-    Baseline b;
-    std::string err;
-    EXPECT_FALSE(parse_baseline(c.text, "b.txt", kKnown, &b, &err)) << c.text;
-    EXPECT_EQ(err.rfind(c.error, 0), 0u) << err;
+    Expected<Baseline> b = parse_baseline(c.text, "b.txt", kKnown);
+    ASSERT_FALSE(b) << c.text;
+    EXPECT_EQ(b.error().rfind(c.error, 0), 0u) << b.error();
   }
-  Baseline b;
-  std::string err;
-  EXPECT_FALSE(read_baseline("/nonexistent/baseline", kKnown, &b, &err));
-  EXPECT_EQ(err, "/nonexistent/baseline: cannot be read");
+  Expected<Baseline> missing = read_baseline("/nonexistent/baseline", kKnown);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "/nonexistent/baseline: cannot be read");
 }
 
 TEST(Baseline, DifferencesBothWaysButNotTestsNotRun) {
-  Baseline b;
-  std::string err;
-  ASSERT_TRUE(parse_baseline("sigaction/4-58 FAIL\n", "b", kKnown, &b, &err));
+  Expected<Baseline> parsed = parse_baseline("sigaction/4-58 FAIL\n", "b", kKnown);
+  ASSERT_TRUE(parsed) << parsed.error();
+  const Baseline& b = *parsed;
   auto rec = [](const char* id, Verdict v) {
     Record r;
     r.id = id;

@@ -1,18 +1,12 @@
 #include "catalogue.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
-namespace posixrt {
+#include "files.h"
+#include "programs.h"
 
-namespace fs = std::filesystem;
+namespace posixrt {
 
 const CatalogueEntry* Catalogue::find(const std::string& id) const {
   auto it = entries.find(id);
@@ -24,7 +18,6 @@ static const std::set<std::string> kSubsystems = {
     "clock",  "sched",  "calendar", "aio",       "definition"};
 
 Catalogue parse_catalogue(const std::string& text) {
-  static const std::regex id_form("([a-z0-9_]+)/[0-9]+-[0-9]+");
   Catalogue cat;
   std::istringstream in(text);
   std::string line;
@@ -49,12 +42,11 @@ Catalogue parse_catalogue(const std::string& text) {
           std::to_string(f.size()));
       continue;
     }
-    std::smatch m;
-    if (!std::regex_match(f[0], m, id_form)) {
+    if (!is_test_id(f[0])) {
       bad("'" + f[0] + "' is not a test id of the form interface/assertion-variant");
       continue;
     }
-    if (m[1] != f[1]) bad("interface '" + f[1] + "' does not match test id " + f[0]);
+    if (f[0].substr(0, f[0].find('/')) != f[1]) bad("interface '" + f[1] + "' does not match test id " + f[0]);
     if (!kSubsystems.count(f[2])) bad("unknown subsystem '" + f[2] + "'");
     if (f[3] != "yes" && f[3] != "no") bad("slow must be yes or no, not '" + f[3] + "'");
     if (f[4].empty()) bad("no assertion sentence for " + f[0]);
@@ -68,35 +60,13 @@ Catalogue parse_catalogue(const std::string& text) {
 }
 
 Catalogue read_catalogue(const std::string& path) {
-  std::ifstream f(path);
-  if (!f) {
+  auto text = read_file(path);
+  if (!text) {
     Catalogue cat;
     cat.errors.push_back(path + ": cannot be read");
     return cat;
   }
-  std::stringstream text;
-  text << f.rdbuf();
-  return parse_catalogue(text.str());
-}
-
-std::vector<std::string> discover_programs(const std::string& suite_dir) {
-  static const std::regex name_form("[0-9]+-[0-9]+");
-  std::vector<std::string> ids;
-  std::error_code ec;
-  for (const auto& dir : fs::directory_iterator(suite_dir, ec)) {
-    if (!dir.is_directory()) continue;
-    std::string interface = dir.path().filename();
-    if (interface == "CMakeFiles") continue;
-    for (const auto& file : fs::directory_iterator(dir.path(), ec)) {
-      std::string name = file.path().filename();
-      if (!std::regex_match(name, name_form) || !file.is_regular_file()) continue;
-      // The name alone decides: a program that lost its execute bit is still
-      // a test, and its start failure says what is wrong with it.
-      ids.push_back(interface + "/" + name);
-    }
-  }
-  std::sort(ids.begin(), ids.end());
-  return ids;
+  return parse_catalogue(*text);
 }
 
 std::vector<std::string> catalogue_mismatches(const Catalogue& cat,

@@ -26,10 +26,6 @@ Catalogue parse_catalogue(const std::string& text);
 // A missing file gives an empty catalogue with one error.
 Catalogue read_catalogue(const std::string& path);
 
-// Test ids of the programs built in a suite directory (regular files named
-// <dir>/<interface>/<a-v>, whether executable or not), sorted.
-std::vector<std::string> discover_programs(const std::string& suite_dir);
-
 // Where the two disagree: programs without a catalogue line and lines without
 // a program, one message each.
 std::vector<std::string> catalogue_mismatches(const Catalogue&,

@@ -50,23 +50,7 @@ TEST(Catalogue, MalformedLinesAreReportedByNumber) {
   EXPECT_NE(twice.errors[0].find("second line"), std::string::npos);
 }
 
-TEST(Catalogue, FindsBuiltProgramsAndMismatches) {
-  auto programs = discover_programs(std::string(POSIXRT_FAKE_TREE) + "/suite");
-  EXPECT_NE(std::find(programs.begin(), programs.end(), "fake/1-1"), programs.end());
-  EXPECT_NE(std::find(programs.begin(), programs.end(), "mq_fake/1-1"), programs.end());
-  EXPECT_TRUE(std::is_sorted(programs.begin(), programs.end()));
-  for (const auto& id : programs) EXPECT_EQ(id.find("CMakeFiles"), std::string::npos);
-
-  // The name form decides, not the execute bit; other names are left out.
-  namespace fs = std::filesystem;
-  fs::path suite = fs::temp_directory_path() / ("posixrt-discover-" + std::to_string(getpid()));
-  fs::create_directories(suite / "x");
-  for (const char* name : {"1-1", "2-1", "notes.txt", "3-1.o"}) std::ofstream(suite / "x" / name);
-  fs::permissions(suite / "x/1-1", fs::perms::owner_all);
-  fs::permissions(suite / "x/2-1", fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(discover_programs(suite.string()), (std::vector<std::string>{"x/1-1", "x/2-1"}));
-  fs::remove_all(suite);
-
+TEST(Catalogue, MismatchesWithThePrograms) {
   Catalogue cat = parse_catalogue("a/1-1\ta\tsignal\tno\tx\nb/1-1\tb\tsignal\tno\ty\n");
   auto m = catalogue_mismatches(cat, {"a/1-1", "c/2-1"});
   ASSERT_EQ(m.size(), 2u);

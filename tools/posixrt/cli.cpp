@@ -5,12 +5,45 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "spawn.h"
 
 namespace posixrt {
 
-std::string usage() {
+namespace {
+
+// Words after an option's description column, wrapped as the help text is.
+std::string wrapped(const std::vector<std::string>& words) {
+  const std::string indent(26, ' ');
+  const std::size_t width = 88;
+  std::string out, line = indent;
+  for (const auto& w : words) {
+    if (line.size() > indent.size() && line.size() + 1 + w.size() > width) {
+      out += line + "\n";
+      line = indent;
+    }
+    line += (line.size() > indent.size() ? " " : "") + w;
+  }
+  return out + line + "\n";
+}
+
+// What a matrix runs without --tree, after "(repeatable; default: every built".
+std::string default_trees_text(const std::vector<std::string>& targets) {
+  std::vector<std::string> words = {"sibling", "of", "the", "tree", "posixrt", "was", "built", "in"};
+  if (targets.empty()) {
+    words.back() += ")";
+    return wrapped(words);
+  }
+  words.back() += ":";
+  for (std::size_t i = 0; i < targets.size(); ++i)
+    words.push_back(targets[i] + (i + 1 < targets.size() ? "," : ")"));
+  return wrapped(words);
+}
+
+}  // namespace
+
+std::string usage(const std::vector<std::string>& targets) {
   return "usage: posixrt run [OPTIONS] [TEST-ID | GLOB | INTERFACE ...]\n"
          "       posixrt matrix [OPTIONS] [TEST-ID | GLOB | INTERFACE ...]\n"
          "       posixrt list [--tree DIR] [TEST-ID | GLOB | INTERFACE ...]\n"
@@ -35,9 +68,8 @@ std::string usage() {
          "                          e.g. a copied tree of another architecture under qemu\n"
          "matrix: every target at once under one scheduler, one report with targets across;\n"
          "takes the run options above except --repeat, --junit, --log-dir, --baseline, --tap, and:\n"
-         "  --tree DIR              a target's build tree (repeatable; default: every built\n"
-         "                          sibling of the tree posixrt was built in, one per target\n"
-         "                          of targets.tsv)\n"
+         "  --tree DIR              a target's build tree (repeatable; default: every built\n" +
+         default_trees_text(targets) +
          "  --baselines DIR         hold each target to DIR/<target>.baseline where there is one;\n"
          "                          exit 0 exactly when every cell matches\n"
          "  --json FILE             the matrix as JSON\n"
@@ -48,30 +80,30 @@ std::string usage() {
 
 namespace {
 
-bool to_number(const std::string& s, double* out) {
-  if (s.empty()) return false;
+std::optional<double> to_number(const std::string& s) {
+  if (s.empty()) return std::nullopt;
   char* end;
   errno = 0;
-  *out = strtod(s.c_str(), &end);
-  return *end == '\0' && errno == 0;
+  double d = strtod(s.c_str(), &end);
+  if (*end != '\0' || errno != 0) return std::nullopt;
+  return d;
 }
 
 }  // namespace
 
-std::string parse_command_line(const std::vector<std::string>& args, Options* out) {
+Expected<Options> parse_command_line(const std::vector<std::string>& args) {
   Options o;
   if (args.empty())
-    return "posixrt: no command given; accepted: run, matrix, list, compare, check-catalogue";
+    return fail("posixrt: no command given; accepted: run, matrix, list, compare, check-catalogue");
   o.command = args[0];
   if (o.command == "-h" || o.command == "--help" || o.command == "help") {
     o.command = "help";
-    *out = o;
-    return "";
+    return o;
   }
   if (o.command != "run" && o.command != "matrix" && o.command != "list" &&
       o.command != "compare" && o.command != "check-catalogue")
-    return "posixrt: unknown command '" + o.command +
-           "'; accepted: run, matrix, list, compare, check-catalogue";
+    return fail("posixrt: unknown command '" + o.command +
+                "'; accepted: run, matrix, list, compare, check-catalogue");
 
   bool is_matrix = o.command == "matrix";
   bool only_run = o.command == "run";
@@ -105,32 +137,32 @@ std::string parse_command_line(const std::vector<std::string>& args, Options* ou
       value = args[++i];
       return true;
     };
-    auto missing = [&] { return "option " + name + " needs a value"; };
-    auto positive_int = [&](int* field, int min) -> std::string {
+    auto missing = [&] { return fail("option " + name + " needs a value"); };
+    auto positive_int = [&](int* field, int min) -> Status {
       if (!need_value()) return missing();
-      double d;
+      std::optional<double> d = to_number(value);
       // In range before the cast: a cast of a double beyond int is undefined.
-      if (!to_number(value, &d) || !(d >= min && d <= INT_MAX) || d != std::floor(d))
-        return "option " + name + ": '" + value + "' is not a whole number from " +
-               std::to_string(min) + " to " + std::to_string(INT_MAX);
-      *field = static_cast<int>(d);
-      return "";
+      if (!d || !(*d >= min && *d <= INT_MAX) || *d != std::floor(*d))
+        return fail("option " + name + ": '" + value + "' is not a whole number from " +
+                    std::to_string(min) + " to " + std::to_string(INT_MAX));
+      *field = static_cast<int>(*d);
+      return {};
     };
-    auto positive_real = [&](double* field) -> std::string {
+    auto positive_real = [&](double* field) -> Status {
       if (!need_value()) return missing();
-      double d;
-      if (!to_number(value, &d) || !(d > 0 && d <= kMaxTimeoutSeconds))
-        return "option " + name + ": '" + value + "' is not a number greater than 0 and at most " +
-               max_seconds;
-      *field = d;
-      return "";
+      std::optional<double> d = to_number(value);
+      if (!d || !(*d > 0 && *d <= kMaxTimeoutSeconds))
+        return fail("option " + name + ": '" + value +
+                    "' is not a number greater than 0 and at most " + max_seconds);
+      *field = *d;
+      return {};
     };
-    auto text = [&](std::string* field) -> std::string {
+    auto text = [&](std::string* field) -> Status {
       if (!need_value() || value.empty()) return missing();
       *field = value;
-      return "";
+      return {};
     };
-    std::string err;
+    Status err;
     if (name == "--tree" && is_matrix) {
       std::string tree;
       err = text(&tree);
@@ -176,25 +208,24 @@ std::string parse_command_line(const std::vector<std::string>& args, Options* ou
     } else if (name == "--no-record-durations" && is_run && !has_value) {
       o.record_durations = false;
     } else {
-      return "posixrt " + o.command + ": unknown option '" + a +
-             "'; see 'posixrt --help' for the accepted ones";
+      return fail("posixrt " + o.command + ": unknown option '" + a +
+                  "'; see 'posixrt --help' for the accepted ones");
     }
-    if (!err.empty()) return "posixrt " + o.command + ": " + err;
+    if (!err) return fail("posixrt " + o.command + ": " + err.error());
   }
   if (o.timeout * o.timeout_multiplier > kMaxTimeoutSeconds) {
     char buf[128];
     snprintf(buf, sizeof buf, "--timeout %g times --timeout-multiplier %g", o.timeout,
              o.timeout_multiplier);
-    return "posixrt " + o.command + ": " + buf + " is more than " + max_seconds +
-           " s; accepted: a product from 0 to " + max_seconds;
+    return fail("posixrt " + o.command + ": " + buf + " is more than " + max_seconds +
+                " s; accepted: a product from 0 to " + max_seconds);
   }
   if (o.command == "compare" && o.operands.size() != 2)
-    return "posixrt compare: needs exactly two JSON reports, got " +
-           std::to_string(o.operands.size());
+    return fail("posixrt compare: needs exactly two JSON reports, got " +
+                std::to_string(o.operands.size()));
   if (o.command == "check-catalogue" && !o.operands.empty())
-    return "posixrt check-catalogue: takes no operands, got '" + o.operands[0] + "'";
-  *out = o;
-  return "";
+    return fail("posixrt check-catalogue: takes no operands, got '" + o.operands[0] + "'");
+  return o;
 }
 
 }  // namespace posixrt

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "error.h"
+
 namespace posixrt {
 
 struct Options {
@@ -26,10 +28,12 @@ struct Options {
   std::vector<std::string> operands;  // selectors, patterns, or the two reports
 };
 
-// Returns "" and fills *out, or a one-line error naming the input and what is
-// accepted.
-std::string parse_command_line(const std::vector<std::string>& args, Options* out);
+// The options args give. Error: one line naming the input and what is
+// accepted, with its "posixrt COMMAND: " prefix.
+Expected<Options> parse_command_line(const std::vector<std::string>& args);
 
-std::string usage();
+// The help text; targets are the names the table of targets gives, listed as
+// the trees a matrix runs by default (none: not listed).
+std::string usage(const std::vector<std::string>& targets);
 
 }  // namespace posixrt

@@ -5,15 +5,20 @@
 namespace posixrt {
 namespace {
 
+// The options of a command line that must parse.
+Options parsed(const std::vector<std::string>& args) {
+  Expected<Options> o = parse_command_line(args);
+  EXPECT_TRUE(o) << o.error();
+  return o ? *o : Options();
+}
+
 TEST(CommandLine, AcceptsTheDocumentedForms) {
   Options o;
-  ASSERT_EQ(parse_command_line({"run", "--tree", "/t", "-j", "8", "--timeout=5",
+  o = parsed({"run", "--tree", "/t", "-j", "8", "--timeout=5",
                                 "--timeout-multiplier", "2.5", "--json", "r.json", "--junit=r.xml",
                                 "--tap", "--log-dir", "logs", "--baseline", "b.txt", "--repeat",
                                 "3", "--mqueue-jobs", "1", "--output-cap", "4096", "sigaction",
-                                "kill/4-*"},
-                               &o),
-            "");
+                                "kill/4-*"});
   EXPECT_EQ(o.command, "run");
   EXPECT_EQ(o.tree, "/t");
   EXPECT_EQ(o.jobs, 8);
@@ -29,11 +34,9 @@ TEST(CommandLine, AcceptsTheDocumentedForms) {
   EXPECT_EQ(o.output_cap, 4096u);
   EXPECT_EQ(o.operands, (std::vector<std::string>{"sigaction", "kill/4-*"}));
 
-  ASSERT_EQ(parse_command_line({"matrix", "--tree", "/a", "--tree=/b", "--baselines", "bl", "--json",
+  o = parsed({"matrix", "--tree", "/a", "--tree=/b", "--baselines", "bl", "--json",
                                 "m.json", "--html", "m.html", "--markdown", "m.md", "-j", "4",
-                                "--start-burst", "3", "--no-record-durations", "sched_*"},
-                               &o),
-            "");
+                                "--start-burst", "3", "--no-record-durations", "sched_*"});
   EXPECT_EQ(o.command, "matrix");
   EXPECT_EQ(o.trees, (std::vector<std::string>{"/a", "/b"}));
   EXPECT_EQ(o.tree, "");
@@ -45,13 +48,13 @@ TEST(CommandLine, AcceptsTheDocumentedForms) {
   EXPECT_EQ(o.start_burst, 3);
   EXPECT_FALSE(o.record_durations);
   EXPECT_EQ(o.operands, (std::vector<std::string>{"sched_*"}));
-  ASSERT_EQ(parse_command_line({"matrix", "--from", "m.json", "--html", "m.html"}, &o), "");
+  o = parsed({"matrix", "--from", "m.json", "--html", "m.html"});
   EXPECT_EQ(o.from, "m.json");
 
-  ASSERT_EQ(parse_command_line({"compare", "a.json", "b.json"}, &o), "");
+  o = parsed({"compare", "a.json", "b.json"});
   EXPECT_EQ(o.operands.size(), 2u);
-  ASSERT_EQ(parse_command_line({"list", "sig*"}, &o), "");
-  ASSERT_EQ(parse_command_line({"--help"}, &o), "");
+  o = parsed({"list", "sig*"});
+  o = parsed({"--help"});
   EXPECT_EQ(o.command, "help");
 }
 
@@ -94,11 +97,31 @@ TEST(CommandLine, BadInputIsNamedWithWhatIsAccepted) {
       {{"matrix", "--tree"}, "posixrt matrix: option --tree needs a value"},
   };
   for (const auto& c : cases) {
-    Options o;
-    std::string err = parse_command_line(c.args, &o);
-    EXPECT_EQ(err.rfind(c.error, 0), 0u) << "got: " << err;
-    EXPECT_EQ(err.find('\n'), std::string::npos);
+    Expected<Options> o = parse_command_line(c.args);
+    ASSERT_FALSE(o) << c.error;
+    EXPECT_EQ(o.error().rfind(c.error, 0), 0u) << "got: " << o.error();
+    EXPECT_EQ(o.error().find('\n'), std::string::npos);
   }
+}
+
+TEST(CommandLine, HelpListsTheTargetsAMatrixRunsByDefault) {
+  const std::string start = "  --tree DIR              a target's build tree (repeatable; default: every built\n";
+  std::string text = usage({"host", "host-musl", "arm-musl", "arm-glibc", "i386-glibc"});
+  EXPECT_NE(text.find(start +
+                      "                          sibling of the tree posixrt was built in: host, host-musl,\n"
+                      "                          arm-musl, arm-glibc, i386-glibc)\n"
+                      "  --baselines DIR "),
+            std::string::npos)
+      << text;
+  text = usage({});
+  EXPECT_NE(text.find(start + "                          sibling of the tree posixrt was built in)\n"),
+            std::string::npos)
+      << text;
+  // One long name goes on a line of its own rather than past the margin.
+  text = usage({"host", std::string(60, 'x')});
+  EXPECT_NE(text.find("built in: host,\n                          " + std::string(60, 'x') + ")\n"),
+            std::string::npos)
+      << text;
 }
 
 }  // namespace

@@ -30,46 +30,42 @@ struct Before {
   }
 };
 
-bool load(const std::string& text, const std::string& name, Side* side, std::string* error) {
-  JsonValue doc;
-  std::string why;
-  if (!parse_json(text, &doc, &why)) {
-    *error = name + ": not a JSON report: " + why;
-    return false;
-  }
+Expected<Side> load(const std::string& text, const std::string& name) {
+  Expected<JsonValue> parsed = parse_json(text);
+  if (!parsed) return fail(name + ": not a JSON report: " + parsed.error());
+  const JsonValue& doc = *parsed;
   const JsonValue* records = doc.get("records");
-  if (!records || records->kind != JsonValue::Array) {
-    *error = name + ": not a posixrt report (no \"records\" array)";
-    return false;
-  }
-  side->label = doc.text("target");
-  if (!doc.text("libc").empty()) side->label += " (" + doc.text("libc") + ")";
-  if (side->label.empty()) side->label = name;
+  if (!records || records->kind != JsonValue::Array)
+    return fail(name + ": not a posixrt report (no \"records\" array)");
+  Side side;
+  side.label = doc.text("target");
+  if (!doc.text("libc").empty()) side.label += " (" + doc.text("libc") + ")";
+  if (side.label.empty()) side.label = name;
   std::map<std::string, std::set<std::string, Before>> seen;
   for (const auto& r : records->array) {
     std::string id = r.text("id"), verdict = r.text("verdict");
-    if (id.empty() || verdict.empty()) {
-      *error = name + ": a record without \"id\" or \"verdict\"";
-      return false;
-    }
+    if (id.empty() || verdict.empty()) return fail(name + ": a record without \"id\" or \"verdict\"");
     seen[id].insert(verdict);
   }
   // With repeated runs, a test whose runs disagree is shown with each verdict
   // once, in one order whatever order the runs came in.
   for (const auto& [id, set] : seen) {
-    std::string& v = side->verdicts[id];
+    std::string& v = side.verdicts[id];
     for (const auto& verdict : set) v += (v.empty() ? "" : "/") + verdict;
   }
-  return true;
+  return side;
 }
 
 }  // namespace
 
-Comparison compare_reports(const std::string& a_text, const std::string& a_name,
-                           const std::string& b_text, const std::string& b_name) {
+Expected<Comparison> compare_reports(const std::string& a_text, const std::string& a_name,
+                                     const std::string& b_text, const std::string& b_name) {
+  Expected<Side> a_side = load(a_text, a_name);
+  if (!a_side) return fail(a_side.error());
+  Expected<Side> b_side = load(b_text, b_name);
+  if (!b_side) return fail(b_side.error());
+  Side &a = *a_side, &b = *b_side;
   Comparison c;
-  Side a, b;
-  if (!load(a_text, a_name, &a, &c.error) || !load(b_text, b_name, &b, &c.error)) return c;
   if (a.label == b.label) {
     a.label = a_name;
     b.label = b_name;

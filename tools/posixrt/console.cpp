@@ -99,7 +99,7 @@ std::vector<std::string> inconsistent_tests(const std::vector<Record>& records) 
   for (auto& [id, m] : seen) {
     if (m.size() < 2) continue;
     std::string s = id + ":";
-    for (auto& [v, n] : m) s += " " + std::to_string(n) + "x " + verdict_name(v);
+    for (auto& [v, n] : m) s.append(" ").append(std::to_string(n)).append("x ").append(verdict_name(v));
     out.push_back(s);
   }
   return out;
@@ -133,7 +133,8 @@ void Console::redraw() {
   std::size_t width = 100;
   winsize ws;
   if (ioctl(fileno(out_), TIOCGWINSZ, &ws) == 0 && ws.ws_col > 20) width = ws.ws_col - 1;
-  std::string line = "[" + std::to_string(done_) + "/" + std::to_string(total_) + "] running:";
+  std::string line = "[";
+  line += std::to_string(done_) + "/" + std::to_string(total_) + "] running:";
   std::size_t listed = 0;
   for (const auto& id : running_) {
     std::string more = " +" + std::to_string(running_.size() - listed) + " more";

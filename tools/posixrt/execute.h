@@ -1,6 +1,6 @@
 // Running the tests of one or more build trees under one scheduler: every
-// (tree, test, run) job is ordered longest first, and one poll loop starts
-// them, bounds their start-up burst and collects what they did.
+// (tree, test, run) job is ordered longest first and handed to the job loop;
+// each result is assembled into its record as it comes in.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "assemble.h"
 #include "catalogue.h"
 #include "record.h"
 #include "schedule.h"
@@ -36,21 +37,6 @@ struct ExecHooks {
   std::function<void(std::size_t tree, const Job&)> started;
   std::function<void(std::size_t tree, Record)> finished;
 };
-
-// When a run starts (UTC, ISO 8601), and where.
-std::string now_utc();
-std::string host_name();
-
-// Where a report goes must be usable before the run starts, so that a long
-// run does not end in an error about where to put its results: a file's
-// directory must exist and the file must not be a directory; a directory
-// (is_directory) must be one or not exist yet. Returns "" or the message
-// ("posixrt COMMAND: OPTION PATH: ...").
-std::string check_destination(const std::string& command, const std::string& option,
-                              const std::string& path, bool is_directory = false);
-
-// A record carrying only what the catalogue says about a job.
-Record blank_record(const Job&, const Catalogue&);
 
 // Runs every job; each record goes to hooks.finished as it comes in (and,
 // when the run is interrupted, one NOTRUN record for each job not started).

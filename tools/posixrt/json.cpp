@@ -94,13 +94,13 @@ struct Parser {
   void space() {
     while (i < s.size() && (s[i] == ' ' || s[i] == '\n' || s[i] == '\t' || s[i] == '\r')) ++i;
   }
-  bool fail(const std::string& why) {
+  bool bad(const std::string& why) {
     if (error.empty()) error = why + " at byte " + std::to_string(i);
     return false;
   }
   bool literal(const char* word) {
     std::string w = word;
-    if (s.compare(i, w.size(), w) != 0) return fail("unexpected text");
+    if (s.compare(i, w.size(), w) != 0) return bad("unexpected text");
     i += w.size();
     return true;
   }
@@ -122,11 +122,11 @@ struct Parser {
     }
   }
   bool hex4(unsigned* cp) {
-    if (i + 4 > s.size()) return fail("short \\u escape");
+    if (i + 4 > s.size()) return bad("short \\u escape");
     char buf[5] = {s[i], s[i + 1], s[i + 2], s[i + 3], 0};
     char* end;
     *cp = static_cast<unsigned>(strtoul(buf, &end, 16));
-    if (end != buf + 4) return fail("bad \\u escape");
+    if (end != buf + 4) return bad("bad \\u escape");
     i += 4;
     return true;
   }
@@ -134,7 +134,7 @@ struct Parser {
     ++i;  // opening quote
     while (i < s.size() && s[i] != '"') {
       char c = s[i++];
-      if (static_cast<unsigned char>(c) < 0x20) return fail("control character in string");
+      if (static_cast<unsigned char>(c) < 0x20) return bad("control character in string");
       if (c != '\\') {
         out += c;
         continue;
@@ -162,17 +162,17 @@ struct Parser {
           put_utf8(out, cp);
           break;
         }
-        default: return fail("bad escape");
+        default: return bad("bad escape");
       }
     }
-    if (i >= s.size()) return fail("unterminated string");
+    if (i >= s.size()) return bad("unterminated string");
     ++i;
     return true;
   }
   bool value(JsonValue& v, int depth) {
-    if (depth > 64) return fail("nested too deeply");
+    if (depth > 64) return bad("nested too deeply");
     space();
-    if (i >= s.size()) return fail("unexpected end");
+    if (i >= s.size()) return bad("unexpected end");
     char c = s[i];
     if (c == '{') {
       v.kind = JsonValue::Object;
@@ -181,17 +181,17 @@ struct Parser {
       if (i < s.size() && s[i] == '}') return ++i, true;
       for (;;) {
         space();
-        if (i >= s.size() || s[i] != '"') return fail("expected a member name");
+        if (i >= s.size() || s[i] != '"') return bad("expected a member name");
         std::string key;
         if (!string(key)) return false;
         space();
-        if (i >= s.size() || s[i] != ':') return fail("expected ':'");
+        if (i >= s.size() || s[i] != ':') return bad("expected ':'");
         ++i;
         if (!value(v.object[key], depth + 1)) return false;
         space();
         if (i < s.size() && s[i] == ',') { ++i; continue; }
         if (i < s.size() && s[i] == '}') return ++i, true;
-        return fail("expected ',' or '}'");
+        return bad("expected ',' or '}'");
       }
     }
     if (c == '[') {
@@ -205,7 +205,7 @@ struct Parser {
         space();
         if (i < s.size() && s[i] == ',') { ++i; continue; }
         if (i < s.size() && s[i] == ']') return ++i, true;
-        return fail("expected ',' or ']'");
+        return bad("expected ',' or ']'");
       }
     }
     if (c == '"') {
@@ -218,7 +218,7 @@ struct Parser {
     const char* start = s.c_str() + i;
     char* end;
     v.number = strtod(start, &end);
-    if (end == start) return fail("unexpected character");
+    if (end == start) return bad("unexpected character");
     v.kind = JsonValue::Number;
     i += end - start;
     return true;
@@ -227,16 +227,16 @@ struct Parser {
 
 }  // namespace
 
-bool parse_json(const std::string& text, JsonValue* out, std::string* error) {
+Expected<JsonValue> parse_json(const std::string& text) {
   Parser p{text, 0, {}};
-  *out = JsonValue();
-  bool ok = p.value(*out, 0);
+  JsonValue doc;
+  bool ok = p.value(doc, 0);
   if (ok) {
     p.space();
-    if (p.i != text.size()) ok = p.fail("text after the document");
+    if (p.i != text.size()) ok = p.bad("text after the document");
   }
-  if (!ok && error) *error = p.error;
-  return ok;
+  if (!ok) return fail(p.error);
+  return doc;
 }
 
 }  // namespace posixrt

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "error.h"
+
 namespace posixrt {
 
 // A JSON string literal, quotes included. Bytes that are not valid UTF-8
@@ -35,7 +37,7 @@ struct JsonValue {
   std::string text(const std::string& key) const;  // "" unless a string member
 };
 
-// On a syntax error returns false and says where in *error.
-bool parse_json(const std::string& text, JsonValue* out, std::string* error);
+// The document in text. Error: what is wrong and where, "expected ':' at byte 12".
+Expected<JsonValue> parse_json(const std::string& text);
 
 }  // namespace posixrt

@@ -13,10 +13,9 @@ TEST(Json, StringsSurviveARoundTrip) {
   for (const auto& t : texts) {
     std::string lit = json_string(t);
     for (unsigned char c : lit) EXPECT_GE(c, 0x20) << "raw control character in " << lit;
-    JsonValue v;
-    std::string err;
-    ASSERT_TRUE(parse_json(lit, &v, &err)) << lit << ": " << err;
-    EXPECT_EQ(v.string, t);
+    Expected<JsonValue> v = parse_json(lit);
+    ASSERT_TRUE(v) << lit << ": " << v.error();
+    EXPECT_EQ(v->string, t);
   }
 }
 
@@ -53,18 +52,31 @@ TEST(Json, PrefixesEndBetweenCharacters) {
 }
 
 TEST(Json, ParsesDocumentsAndRejectsBrokenOnes) {
-  JsonValue v;
-  std::string err;
-  ASSERT_TRUE(parse_json(R"({"a": [1, 2.5, -3e2], "b": {"c": null, "d": true}, "e": "\u00e9\ud83d\ude00"})",
-                         &v, &err))
-      << err;
-  ASSERT_EQ(v.get("a")->array.size(), 3u);
-  EXPECT_EQ(v.get("a")->array[2].number, -300);
-  EXPECT_EQ(v.get("b")->get("c")->kind, JsonValue::Null);
-  EXPECT_TRUE(v.get("b")->get("d")->boolean);
-  EXPECT_EQ(v.text("e"), "\xc3\xa9\xf0\x9f\x98\x80");
-  for (const char* bad : {"", "{", "{\"a\" 1}", "[1,]", "\"open", "{} x", "[tru]"})
-    EXPECT_FALSE(parse_json(bad, &v, &err)) << bad;
+  Expected<JsonValue> v =
+      parse_json(R"({"a": [1, 2.5, -3e2], "b": {"c": null, "d": true}, "e": "\u00e9\ud83d\ude00"})");
+  ASSERT_TRUE(v) << v.error();
+  ASSERT_EQ(v->get("a")->array.size(), 3u);
+  EXPECT_EQ(v->get("a")->array[2].number, -300);
+  EXPECT_EQ(v->get("b")->get("c")->kind, JsonValue::Null);
+  EXPECT_TRUE(v->get("b")->get("d")->boolean);
+  EXPECT_EQ(v->text("e"), "\xc3\xa9\xf0\x9f\x98\x80");
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"", "unexpected end at byte 0"},
+      {"{", "expected a member name at byte 1"},
+      {"{\"a\" 1}", "expected ':' at byte 5"},
+      {"[1,]", "unexpected character at byte 3"},
+      {"\"open", "unterminated string at byte 5"},
+      {"{} x", "text after the document at byte 3"},
+      {"[tru]", "unexpected text at byte 1"},
+  };
+  for (const auto& c : cases) {
+    Expected<JsonValue> broken = parse_json(c.text);
+    ASSERT_FALSE(broken) << c.text;
+    EXPECT_EQ(broken.error(), c.error) << c.text;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The same tests on several targets side by side: tests down, targets
 // across, each cell one program run. Built from the records of a run, or read
-// back from its JSON form, and written as JSON, HTML and Markdown.
+// back from its JSON form (report_matrix_json.h).
 #pragma once
 
 #include <array>
@@ -68,18 +68,5 @@ Longest longest_test(const Matrix&);
 Matrix build_matrix(std::vector<MatrixTarget> targets,
                     const std::vector<std::vector<Record>>& records,
                     const std::vector<const Baseline*>& baselines);
-
-std::string matrix_json(const Matrix&);
-// Reads what matrix_json wrote; on failure says why in *error.
-bool parse_matrix_json(const std::string& text, Matrix* out, std::string* error);
-
-// For a CI comment: counts per target and the tests that differ.
-std::string matrix_markdown(const Matrix&, std::size_t max_rows = 100);
-
-// One self-contained page: no network, inline style and script.
-std::string matrix_html(const Matrix&);
-
-// What the matrix command prints at the end.
-std::string matrix_summary_text(const Matrix&);
 
 }  // namespace posixrt

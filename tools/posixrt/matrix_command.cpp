@@ -1,125 +1,98 @@
+// posixrt matrix: every target's tests at once under one scheduler, one
+// report with the targets across; or the reports of an earlier matrix.
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
+#include <limits>
 #include <memory>
-#include <optional>
 #include <set>
-#include <sstream>
 
+#include "atomic_file.h"
 #include "commands.h"
+#include "exec_settings.h"
 #include "execute.h"
+#include "command_status.h"
+#include "files.h"
+#include "host_facts.h"
 #include "matrix.h"
-#include "reports.h"
-#include "target_table.h"
+#include "matrix_summary.h"
+#include "outputs.h"
+#include "report_html.h"
+#include "report_markdown.h"
+#include "report_matrix_json.h"
+#include "sibling_trees.h"
 #include "tree_load.h"
 
 namespace posixrt {
 
 namespace {
 
-// The trees of a build directory laid out as the presets lay it out: beside
-// <prefix><target> (build/host, build/bench-host), the trees <prefix><other>
-// of the other targets of targets.tsv that have been configured. A tree not
-// named after a target, or a runner built without the table (an installed
-// tree's), stands alone.
-Expected<std::vector<std::string>> default_trees(const std::string& tree) {
-  const std::string table_path = POSIXRT_TARGET_TABLE;
-  if (table_path.empty()) return std::vector<std::string>{tree};
-  auto table = read_target_table(table_path);
-  if (!table) return fail(table.error());
-  std::filesystem::path p(tree);
-  std::string base = p.filename().string();
-  std::optional<std::string> prefix;
-  for (const TargetRow& row : *table) {
-    if (base.size() >= row.name.size() && base.ends_with(row.name) &&
-        (!prefix || base.size() - row.name.size() < prefix->size()))
-      prefix = base.substr(0, base.size() - row.name.size());
-  }
-  if (!prefix) return std::vector<std::string>{tree};
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (const TargetRow& row : *table) {
-    std::string dir = (p.parent_path() / (*prefix + row.name)).string();
-    if (std::filesystem::exists(dir + "/posixrt-target.txt", ec)) out.push_back(dir);
-  }
-  return out;
-}
-
-int exit_status_of(const Matrix& m) {
-  if (m.interrupt_signal) return 128 + m.interrupt_signal;
-  bool bad = false;
+bool any_against(const Matrix& m) {
+  bool against = false;
   for (const auto& row : m.rows)
-    for (std::size_t t = 0; t < row.cells.size(); ++t) {
-      const Cell& c = row.cells[t];
-      if (!c.present) continue;
-      if (!m.targets[t].baseline.empty())
-        bad = bad || c.unexpected();
-      else
-        bad = bad || c.record.verdict == Verdict::Fail || c.record.verdict == Verdict::Unresolved;
-    }
-  return bad ? 1 : 0;
+    for (const Cell& c : row.cells)
+      if (c.present)
+        against = against || counts_against(c.record.verdict, c.has_expected
+                                                                  ? std::optional(c.expected)
+                                                                  : std::nullopt);
+  return against;
 }
 
-int write_reports(const Options& opt, const Matrix& m) {
-  std::vector<std::pair<std::string, std::string>> files;
-  if (!opt.json.empty()) files.push_back({opt.json, matrix_json(m)});
-  if (!opt.html.empty()) files.push_back({opt.html, matrix_html(m)});
-  if (!opt.markdown.empty()) files.push_back({opt.markdown, matrix_markdown(m)});
-  int status = 0;
-  for (const auto& [path, content] : files) {
-    std::string why = write_file_atomically(path, content);
-    if (!why.empty()) {
-      fprintf(stderr, "posixrt matrix: cannot write report %s\n", why.c_str());
-      status = 2;
-    }
-  }
-  return status;
+// The reports of m, which is filled in after they are checked.
+std::vector<Output> matrix_outputs(const Options& opt, const Matrix& m) {
+  auto file = [&m](std::string (*report)(const Matrix&)) {
+    return [&m, report](const std::string& path) { return write_file_atomically(path, report(m)); };
+  };
+  return {{"--json", opt.json, false, file(matrix_json)},
+          {"--html", opt.html, false, file(matrix_html)},
+          {"--markdown", opt.markdown, false,
+           file([](const Matrix& x) { return matrix_markdown(x); })}};
 }
 
-int from_file(const Options& opt) {
-  std::ifstream f(opt.from);
-  if (!f) {
+// Writes the reports, prints the summary, and says how the matrix ended.
+int finish(const std::vector<Output>& outputs, const Matrix& m) {
+  bool written = write_outputs(outputs, "posixrt matrix: ", [](const std::string& line) {
+    fputs(line.c_str(), stderr);
+  });
+  fputs(matrix_summary_text(m).c_str(), stdout);
+  return command_exit_status(m.interrupt_signal, written, any_against(m));
+}
+
+int from_file(const Options& opt, const std::vector<Output>& outputs, Matrix& m) {
+  // A matrix is as large as its runs' output cap makes it: no limit here.
+  Expected<std::string> text = read_file(opt.from, std::numeric_limits<std::size_t>::max());
+  if (!text) {
     fprintf(stderr, "posixrt matrix: %s: cannot be read\n", opt.from.c_str());
     return 2;
   }
-  std::stringstream text;
-  text << f.rdbuf();
-  Matrix m;
-  std::string error;
-  if (!parse_matrix_json(text.str(), &m, &error)) {
-    fprintf(stderr, "posixrt matrix: %s: %s\n", opt.from.c_str(), error.c_str());
+  Expected<Matrix> parsed = parse_matrix_json(*text);
+  if (!parsed) {
+    fprintf(stderr, "posixrt matrix: %s: %s\n", opt.from.c_str(), parsed.error().c_str());
     return 2;
   }
-  int status = write_reports(opt, m);
-  fputs(matrix_summary_text(m).c_str(), stdout);
-  return status ? status : exit_status_of(m);
+  m = std::move(*parsed);
+  return finish(outputs, m);
 }
 
 }  // namespace
 
 int matrix_command(const Options& opt) {
-  for (auto [option, path] : {std::pair<const char*, std::string>{"--json", opt.json},
-                              {"--html", opt.html},
-                              {"--markdown", opt.markdown}}) {
-    std::string why = check_destination("matrix", option, path);
-    if (!why.empty()) {
-      fprintf(stderr, "%s\n", why.c_str());
-      return 2;
-    }
+  Matrix m;
+  const std::vector<Output> outputs = matrix_outputs(opt, m);
+  if (Status usable = check_outputs("matrix", outputs); !usable) {
+    fprintf(stderr, "%s\n", usable.error().c_str());
+    return 2;
   }
-  if (!opt.from.empty()) return from_file(opt);
+  if (!opt.from.empty()) return from_file(opt, outputs, m);
 
   std::vector<std::string> dirs = opt.trees;
   if (dirs.empty()) {
-    auto found = default_trees(opt.tree);
-    if (!found) {
-      fprintf(stderr, "posixrt matrix: %s\n", found.error().c_str());
+    Expected<std::vector<std::string>> siblings = sibling_trees(opt.tree);
+    if (!siblings) {
+      fprintf(stderr, "posixrt matrix: %s\n", siblings.error().c_str());
       return 2;
     }
-    dirs = *found;
+    dirs = std::move(*siblings);
   }
   if (dirs.empty()) {
     fprintf(stderr, "posixrt matrix: no built tree beside %s; name them with --tree\n",
@@ -136,14 +109,13 @@ int matrix_command(const Options& opt) {
   request.emulator = opt.emulator;
   request.selectors = opt.operands;
   for (const auto& dir : dirs) {
-    request.refuse = [&](const Target& target) -> std::string {
-      if (names.insert(target.name).second) return "";
-      return dir + ": a second tree for target " + target.name;
+    request.accept = [&](const Target& target) -> Status {
+      if (names.insert(target.name).second) return {};
+      return fail(dir + ": a second tree for target " + target.name);
     };
-    std::string error;
-    std::optional<LoadedTree> loaded = load_tree(dir, request, &error);
+    Expected<LoadedTree> loaded = load_tree(dir, request);
     if (!loaded) {
-      fprintf(stderr, "%s\n", error.c_str());
+      fprintf(stderr, "%s\n", loaded.error().c_str());
       return 2;
     }
     const Target& target = loaded->target;
@@ -161,11 +133,12 @@ int matrix_command(const Options& opt) {
     std::unique_ptr<Baseline> baseline;
     std::string path = opt.baselines.empty() ? "" : opt.baselines + "/" + target.name + ".baseline";
     if (!path.empty() && access(path.c_str(), F_OK) == 0) {
-      baseline = std::make_unique<Baseline>();
-      if (!read_baseline(path, loaded->known, baseline.get(), &error)) {
-        fprintf(stderr, "posixrt matrix: baseline %s\n", error.c_str());
+      Expected<Baseline> read = read_baseline(path, loaded->known);
+      if (!read) {
+        fprintf(stderr, "posixrt matrix: baseline %s\n", read.error().c_str());
         return 2;
       }
+      baseline = std::make_unique<Baseline>(std::move(*read));
       mt.baseline = path;
     }
     baselines.push_back(std::move(baseline));
@@ -193,25 +166,22 @@ int matrix_command(const Options& opt) {
       fflush(stdout);
     }
   };
-  Matrix m;
-  m.host = host_name();
-  m.started = now_utc();
+  std::string host = host_name();
+  std::string started = now_utc();
   int interrupt = execute(trees, settings, hooks);
   if (terminal) printf("\r\033[K");
 
   std::vector<const Baseline*> held;
   for (const auto& b : baselines) held.push_back(b.get());
-  Matrix built = build_matrix(targets, records, held);
-  built.host = m.host;
-  built.started = m.started;
-  built.seconds = since_start();
-  built.interrupt_signal = interrupt;
+  m = build_matrix(targets, records, held);
+  m.host = host;
+  m.started = started;
+  m.seconds = since_start();
+  m.interrupt_signal = interrupt;
   if (opt.record_durations && !interrupt)
-    for (const auto& t : trees) write_durations(t.target.tree + "/posixrt-durations.tsv", t.durations);
-  int status = write_reports(opt, built);
-  fputs(matrix_summary_text(built).c_str(), stdout);
-  if (interrupt) return 128 + interrupt;
-  return status ? status : exit_status_of(built);
+    for (const auto& t : trees)
+      write_durations(t.target.tree + "/posixrt-durations.tsv", t.durations);
+  return finish(outputs, m);
 }
 
 }  // namespace posixrt

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <regex>
+#include "matrix_summary.h"
+#include "report_html.h"
+#include "report_markdown.h"
+#include "report_matrix_json.h"
 
 namespace posixrt {
 namespace {
@@ -96,9 +99,9 @@ TEST(Matrix, JsonRoundTripKeepsEveryCell) {
   m.host = "box";
   m.started = "2024-05-01T10:00:00Z";
   m.seconds = 9.5;
-  Matrix back;
-  std::string err;
-  ASSERT_TRUE(parse_matrix_json(matrix_json(m), &back, &err)) << err;
+  Expected<Matrix> parsed = parse_matrix_json(matrix_json(m));
+  ASSERT_TRUE(parsed) << parsed.error();
+  const Matrix& back = *parsed;
   EXPECT_EQ(back.host, "box");
   EXPECT_DOUBLE_EQ(back.seconds, 9.5);
   ASSERT_EQ(back.targets.size(), 3u);
@@ -143,10 +146,9 @@ TEST(Matrix, BrokenJsonIsAClearError) {
        "test a/1-1: 'MAYBE' is not a verdict"},
   };
   for (const auto& c : cases) {
-    Matrix m;
-    std::string err;
-    EXPECT_FALSE(parse_matrix_json(c.text, &m, &err)) << c.text;
-    EXPECT_EQ(err.rfind(c.error, 0), 0u) << err;
+    Expected<Matrix> m = parse_matrix_json(c.text);
+    ASSERT_FALSE(m) << c.text;
+    EXPECT_EQ(m.error().rfind(c.error, 0), 0u) << m.error();
   }
 }
 
@@ -169,6 +171,19 @@ TEST(Matrix, MarkdownCountsAndDifferingRows) {
   EXPECT_NE(cut.find("and 2 more; the HTML report has them all."), std::string::npos) << cut;
 }
 
+// Whether html has an attribute called name: the name after white space,
+// then '=' after any more.
+bool has_attribute(const std::string& html, const std::string& name) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
+  for (std::size_t at = html.find(name); at != std::string::npos; at = html.find(name, at + 1)) {
+    if (at == 0 || !blank(html[at - 1])) continue;
+    std::size_t end = at + name.size();
+    while (end < html.size() && blank(html[end])) ++end;
+    if (end < html.size() && html[end] == '=') return true;
+  }
+  return false;
+}
+
 TEST(Matrix, HtmlIsSelfContainedAndEscapesWhatProgramsPrint) {
   Baseline b;
   Matrix m = sample(&b);
@@ -177,7 +192,8 @@ TEST(Matrix, HtmlIsSelfContainedAndEscapesWhatProgramsPrint) {
   // that would refuse one.
   EXPECT_EQ(html.find("http://"), std::string::npos);
   EXPECT_EQ(html.find("https://"), std::string::npos);
-  EXPECT_FALSE(std::regex_search(html, std::regex(R"(\s(src|href)\s*=)")));
+  EXPECT_FALSE(has_attribute(html, "src"));
+  EXPECT_FALSE(has_attribute(html, "href"));
   EXPECT_NE(html.find("Content-Security-Policy\" content=\"default-src 'none'"), std::string::npos);
   // Exactly two scripts (the data and the code) end; what a program printed
   // cannot close or open one.

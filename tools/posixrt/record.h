@@ -33,4 +33,8 @@ struct RunInfo {
   long runner_peak_kib = 0;
 };
 
+// What a record's process did, in a few words: "exit status 1",
+// "signal SIGSEGV (11)", "not started".
+std::string how_it_ended(const Record&);
+
 }  // namespace posixrt

@@ -1,9 +1,10 @@
+#include "report_html.h"
+
 #include <cstdio>
 #include <set>
 
 #include "json.h"
-#include "matrix.h"
-#include "reports.h"
+#include "report_matrix_json.h"
 
 namespace posixrt {
 

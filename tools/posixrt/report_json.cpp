@@ -1,8 +1,9 @@
-#include "json.h"
-#include "reports.h"
-#include "spawn.h"
+#include "report_json.h"
 
 #include <cstdio>
+
+#include "json.h"
+#include "spawn.h"
 
 namespace posixrt {
 

@@ -1,7 +1,8 @@
-#include "json.h"
-#include "reports.h"
+#include "report_junit.h"
 
 #include <cstdio>
+
+#include "json.h"
 
 namespace posixrt {
 

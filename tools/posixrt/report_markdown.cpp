@@ -1,6 +1,6 @@
-#include <cstdio>
+#include "report_markdown.h"
 
-#include "matrix.h"
+#include <cstdio>
 
 namespace posixrt {
 
@@ -31,21 +31,24 @@ std::string matrix_markdown(const Matrix& m, std::size_t max_rows) {
   for (std::size_t t = 0; t < m.targets.size(); ++t) {
     TargetCounts n = count_target(m, t);
     o += "| " + md_cell(m.targets[t].name) + " | " + md_cell(m.targets[t].libc) + " |";
-    for (int v : n.verdicts) o += " " + std::to_string(v) + " |";
+    for (int v : n.verdicts) o.append(" ").append(std::to_string(v)).append(" |");
     if (any_baseline)
-      o += " " + (m.targets[t].baseline.empty() ? std::string("-") : std::to_string(n.unexpected)) + " |";
+      o.append(" ")
+          .append(m.targets[t].baseline.empty() ? std::string("-") : std::to_string(n.unexpected))
+          .append(" |");
     o += "\n";
   }
   std::vector<const MatrixRow*> differing;
   for (const auto& row : m.rows)
     if (row.differs()) differing.push_back(&row);
-  o += "\n" + std::to_string(differing.size()) + " of " + std::to_string(m.rows.size()) +
+  o += "\n";
+  o += std::to_string(differing.size()) + " of " + std::to_string(m.rows.size()) +
        " tests differ between targets";
   if (differing.empty()) {
     o += ".\n";
   } else {
     o += " (**bold**: not as the target's baseline):\n\n| test |";
-    for (const auto& t : m.targets) o += " " + md_cell(t.name) + " |";
+    for (const auto& t : m.targets) o.append(" ").append(md_cell(t.name)).append(" |");
     o += "\n|---|";
     for (std::size_t t = 0; t < m.targets.size(); ++t) o += "---|";
     o += "\n";
@@ -54,7 +57,7 @@ std::string matrix_markdown(const Matrix& m, std::size_t max_rows) {
       o += "| `" + md_cell(row.id) + "` |";
       for (const Cell& c : row.cells) {
         std::string v = c.present ? verdict_name(c.record.verdict) : "-";
-        o += " " + (c.unexpected() ? "**" + v + "**" : v) + " |";
+        o.append(" ").append(c.unexpected() ? "**" + v + "**" : v).append(" |");
       }
       o += "\n";
     }

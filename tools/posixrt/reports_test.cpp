@@ -1,16 +1,17 @@
-#include "reports.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
 
+#include "atomic_file.h"
 #include "console.h"
+#include "files.h"
 #include "json.h"
+#include "report_json.h"
+#include "report_junit.h"
+#include "report_log_dir.h"
+#include "report_tap.h"
 #include "tap_check.h"
 
 namespace posixrt {
@@ -59,10 +60,10 @@ RunInfo info() {
 }
 
 TEST(JsonReport, EveryRecordAndTheRunFacts) {
-  JsonValue doc;
-  std::string err;
   std::string text = json_report(info(), sample());
-  ASSERT_TRUE(parse_json(text, &doc, &err)) << err;
+  Expected<JsonValue> parsed = parse_json(text);
+  ASSERT_TRUE(parsed) << parsed.error();
+  const JsonValue& doc = *parsed;
   EXPECT_EQ(doc.text("target"), "arm-musl");
   EXPECT_EQ(doc.text("libc"), "musl");
   EXPECT_EQ(doc.text("host"), "box");
@@ -99,7 +100,7 @@ TEST(JunitReport, MapsVerdictsAndPassesTheFormatCheck) {
   for (unsigned char c : xml) EXPECT_TRUE(c >= 0x20 || c == '\n') << "control byte " << int(c);
 
   std::string path = "/tmp/posixrt-junit-" + std::to_string(getpid()) + ".xml";
-  ASSERT_EQ(write_file_atomically(path, xml), "");
+  ASSERT_TRUE(write_file_atomically(path, xml));
   std::string cmd = "python3 " POSIXRT_TOOLS_SOURCE "/tests/check_junit.py " + path;
   if (system("python3 -c '' 2>/dev/null") != 0) GTEST_SKIP() << "python3 is not installed";
   EXPECT_EQ(system(cmd.c_str()), 0) << xml;
@@ -145,7 +146,7 @@ TEST(Reports, AwkwardCharactersAreReplacedOrEscapedEverywhere) {
   clean(xml, "junit");
   EXPECT_NE(xml.find("nonchar \\ufffe \\uffff"), std::string::npos) << xml.substr(0, 2000);
   std::string path = "/tmp/posixrt-junit-awkward-" + std::to_string(getpid()) + ".xml";
-  ASSERT_EQ(write_file_atomically(path, xml), "");
+  ASSERT_TRUE(write_file_atomically(path, xml));
   if (system("python3 -c '' 2>/dev/null") == 0) {
     std::string cmd = "python3 " POSIXRT_TOOLS_SOURCE "/tests/check_junit.py " + path;
     EXPECT_EQ(system(cmd.c_str()), 0);
@@ -194,14 +195,19 @@ TEST(TapCheck, CatchesBrokenStreams) {
 
 TEST(LogDir, OneFilePerRecord) {
   auto dir = std::filesystem::temp_directory_path() / ("posixrt-logs-" + std::to_string(getpid()));
-  ASSERT_EQ(write_log_dir(dir.string(), info(), sample()), "");
-  std::ifstream f(dir / "a/2-1.log");
-  std::stringstream text;
-  text << f.rdbuf();
-  EXPECT_NE(text.str().find("verdict: FAIL\nreason: died by SIGSEGV (11)\n"), std::string::npos);
-  EXPECT_NE(text.str().find("--- stderr\nerr\r\nmore\n"), std::string::npos);
+  ASSERT_TRUE(write_log_dir(dir.string(), info(), sample()));
+  Expected<std::string> text = read_file((dir / "a/2-1.log").string());
+  ASSERT_TRUE(text) << text.error();
+  EXPECT_NE(text->find("verdict: FAIL\nreason: died by SIGSEGV (11)\n"), std::string::npos);
+  EXPECT_NE(text->find("--- stderr\nerr\r\nmore\n"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(dir / "b/1-1.run2.log"));
   EXPECT_TRUE(std::filesystem::exists(dir / "c/1-1.log"));
+  // A file where a directory of logs should go: the first one that cannot be
+  // made is named.
+  ASSERT_TRUE(write_file_atomically((dir / "in-the-way").string(), "x"));
+  Status blocked = write_log_dir((dir / "in-the-way").string(), info(), sample());
+  ASSERT_FALSE(blocked);
+  EXPECT_EQ(blocked.error(), (dir / "in-the-way/a").string() + ": Not a directory");
   std::filesystem::remove_all(dir);
 }
 

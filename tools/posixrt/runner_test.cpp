@@ -46,10 +46,9 @@ std::map<std::string, JsonValue> records_by_id(const JsonValue& doc) {
 }
 
 JsonValue load_report(const std::string& path) {
-  JsonValue doc;
-  std::string err;
-  EXPECT_TRUE(parse_json(slurp(path), &doc, &err)) << path << ": " << err;
-  return doc;
+  Expected<JsonValue> doc = parse_json(slurp(path));
+  EXPECT_TRUE(doc) << path << ": " << doc.error();
+  return doc ? *doc : JsonValue();
 }
 
 TEST(Runner, EachMisbehaviourGivesOneRecordWithTheRightVerdictAndNothingLeft) {
@@ -363,8 +362,9 @@ TEST(Runner, RelativeTreesUnloadableAndNonExecutableProgramsAreNamed) {
       EXPECT_EQ(records[id].text("verdict"), reason.empty() ? "PASS" : "UNRESOLVED");
       EXPECT_EQ(records[id].text("reason").rfind(reason, 0), 0u) << records[id].text("reason");
     }
-    if (c.extra.empty())
+    if (c.extra.empty()) {
       EXPECT_NE(records["x/5-1"].text("reason").find("Permission denied"), std::string::npos);
+    }
     unlink(json.c_str());
   }
   std::filesystem::remove_all(base);

@@ -7,11 +7,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "files.h"
+
 namespace posixrt {
 
 Durations read_durations(const std::string& path) {
   Durations d;
-  std::ifstream f(path);
+  // No file yet (a first run) or an unreadable one: every test is guessed.
+  auto text = read_file(path);
+  if (!text) return d;
+  std::istringstream f(*text);
   std::string line;
   while (std::getline(f, line)) {
     auto tab = line.find('\t');
@@ -90,6 +95,23 @@ const Job* Schedule::next() {
 
 void Schedule::finished(const Job& j) {
   if (j.mqueue) --mqueue_running_;
+}
+
+RunScheduler::RunScheduler(std::vector<Estimate> jobs, int mqueue_limit, Pacer pacer)
+    : schedule_(std::move(jobs), mqueue_limit), pacer_(std::move(pacer)) {}
+
+std::optional<std::size_t> RunScheduler::next(std::size_t running) {
+  if (!pacer_.may_start(running)) return std::nullopt;
+  const Job* job = schedule_.next();
+  if (!job) return std::nullopt;
+  handed_.push_back(*job);
+  pacer_.started(handed_.size() - 1);
+  return handed_.size() - 1;
+}
+
+void RunScheduler::finished(std::size_t handed) {
+  schedule_.finished(handed_[handed]);
+  pacer_.finished(handed);
 }
 
 }  // namespace posixrt

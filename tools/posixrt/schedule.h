@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "catalogue.h"
+#include "job_loop.h"
+#include "pacer.h"
 
 namespace posixrt {
 
@@ -65,6 +67,28 @@ class Schedule {
   int mqueue_limit_;
   int mqueue_running_ = 0;
   Job taken_;
+};
+
+// The run's scheduler for the job loop: the order and message-queue bound of
+// a Schedule, paced by the --jobs bound and the start-up burst.
+class RunScheduler : public JobScheduler {
+ public:
+  RunScheduler(std::vector<Estimate> jobs, int mqueue_limit, Pacer pacer);
+
+  std::optional<std::size_t> next(std::size_t running) override;
+  void finished(std::size_t job) override;
+  bool empty() const override { return schedule_.empty(); }
+  double wake_in() const override { return pacer_.wake_in(); }
+
+  // A job handed out by next().
+  const Job& job(std::size_t handed) const { return handed_[handed]; }
+  // The jobs never handed out.
+  std::vector<Job> remaining() const { return schedule_.remaining(); }
+
+ private:
+  Schedule schedule_;
+  Pacer pacer_;
+  std::vector<Job> handed_;
 };
 
 }  // namespace posixrt

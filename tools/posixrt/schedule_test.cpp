@@ -101,5 +101,30 @@ TEST(Durations, EstimateFallsAtOnceAndRisesHalfWay) {
   EXPECT_EQ(next_estimate(d, "b/1-1", 4.0), 4.0);
 }
 
+// The run's scheduler answers the job loop: the order and queue bound of its
+// Schedule, and the --jobs bound of its Pacer, each on its own.
+TEST(RunScheduler, QueueBoundAndJobsBoundBothHold) {
+  std::vector<Estimate> jobs = {{3, {"mq_open/2-2", 1, true, 0}},
+                                {2, {"mq_open/2-3", 1, true, 0}},
+                                {1, {"sigaction/1-1", 1, false, 0}}};
+  RunScheduler s(jobs, /*mqueue_limit=*/1, Pacer(/*jobs=*/2, /*burst=*/0));
+  auto a = s.next(0);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(s.job(*a).id, "mq_open/2-2");
+  auto b = s.next(1);  // the other queue test must wait: the quick one goes
+  ASSERT_TRUE(b);
+  EXPECT_EQ(s.job(*b).id, "sigaction/1-1");
+  EXPECT_FALSE(s.next(2));  // two running: the jobs bound
+  s.finished(*b);
+  EXPECT_FALSE(s.next(1));  // a slot, but the queue bound still holds
+  EXPECT_FALSE(s.empty());
+  s.finished(*a);
+  auto c = s.next(0);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(s.job(*c).id, "mq_open/2-3");
+  EXPECT_TRUE(s.empty());
+  EXPECT_TRUE(s.remaining().empty());
+}
+
 }  // namespace
 }  // namespace posixrt

@@ -2,59 +2,35 @@
 
 #include <stdio.h>
 
-#include "mqueue_leaks.h"
+#include "tree.h"
 #include "selection.h"
 
 namespace posixrt {
 
-std::optional<LoadedTree> load_tree(const std::string& dir, const TreeRequest& req,
-                                    std::string* error) {
+Expected<LoadedTree> load_tree(const std::string& dir, const TreeRequest& req) {
   const std::string prefix = "posixrt " + req.command + ": ";
-  std::string why;
-  auto target = read_target(dir, &why);
-  if (!target) {
-    *error = prefix + why;
-    return std::nullopt;
+  auto opened = open_tree(dir);
+  if (!opened) return fail(prefix + opened.error());
+  Target& target = opened->target;
+  if (req.accept) {
+    Status accepted = req.accept(target);
+    if (!accepted) return fail(prefix + accepted.error());
   }
-  if (req.refuse) {
-    why = req.refuse(*target);
-    if (!why.empty()) {
-      *error = prefix + why;
-      return std::nullopt;
-    }
-  }
-  if (!req.emulator.empty()) set_emulator(*target, req.emulator);
-  const std::string named = req.name_target ? target->name + ": " : "";
+  if (!req.emulator.empty()) set_emulator(target, req.emulator);
+  const std::string named = req.name_target ? target.name + ": " : "";
 
   LoadedTree tree;
-  tree.catalogue = read_catalogue(target->suite_dir + "/catalogue.tsv");
+  tree.catalogue = read_catalogue(target.suite_dir + "/catalogue.tsv");
   for (const auto& e : tree.catalogue.errors)
     fprintf(stderr, "posixrt: %scatalogue: %s\n", named.c_str(), e.c_str());
-  tree.known = discover_programs(target->suite_dir);
-  if (tree.known.empty()) {
-    *error = prefix + "no test programs in " + target->suite_dir + " (is the tree built?)";
-    return std::nullopt;
-  }
-  Selection sel = select_tests(tree.known, req.selectors);
-  if (!sel.error.empty()) {
-    *error = prefix + named + sel.error;
-    return std::nullopt;
-  }
-  tree.ids = std::move(sel.ids);
-  tree.target = std::move(*target);
+  if (opened->programs.empty())
+    return fail(prefix + "no test programs in " + target.suite_dir + " (is the tree built?)");
+  auto ids = select_tests(opened->programs, req.selectors);
+  if (!ids) return fail(prefix + named + ids.error());
+  tree.known = std::move(opened->programs);
+  tree.ids = std::move(*ids);
+  tree.target = std::move(target);
   return tree;
-}
-
-ExecSettings exec_settings(const Options& opt) {
-  ExecSettings settings;
-  settings.jobs = opt.jobs > 0 ? static_cast<std::size_t>(opt.jobs) : 0;
-  settings.start_burst = opt.start_burst;
-  settings.mqueue_jobs = opt.mqueue_jobs;
-  settings.timeout = opt.timeout * opt.timeout_multiplier;
-  settings.output_cap = opt.output_cap;
-  settings.repeat = opt.repeat;
-  settings.watch_queues = mqueue_fs_mounted();
-  return settings;
 }
 
 }  // namespace posixrt

@@ -1,16 +1,13 @@
 // What a command needs before it can run anything: of each built tree, the
-// target, the catalogue, the programs built and those the operands select;
-// and how the options say to run them.
+// target, the catalogue, the programs built and those the operands select.
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "catalogue.h"
-#include "cli.h"
-#include "execute.h"
+#include "error.h"
 #include "target.h"
 
 namespace posixrt {
@@ -27,17 +24,14 @@ struct TreeRequest {
   bool name_target = false;            // with several trees, say which one a complaint is about
   std::string emulator;                // non-empty: replaces the tree's own
   std::vector<std::string> selectors;  // none selects every program
-  // Asked about the target before anything else of the tree is read: why it
-  // cannot be used (one line, without the "posixrt COMMAND: " prefix), or "".
-  std::function<std::string(const Target&)> refuse;
+  // Asked about the target before anything else of the tree is read: fails
+  // with why it cannot be used (one line, without the "posixrt COMMAND: " prefix).
+  std::function<Status(const Target&)> accept;
 };
 
 // Loads the tree at dir. Catalogue problems do not stop the load; they are
-// printed on stderr as they are found. On failure returns nothing and puts
-// the one line to show the user, without its newline, in *error.
-std::optional<LoadedTree> load_tree(const std::string& dir, const TreeRequest&, std::string* error);
-
-// The options that say how to run the programs, whatever the command.
-ExecSettings exec_settings(const Options&);
+// printed on stderr as they are found. The error is the one line to show the
+// user, "posixrt COMMAND: " prefix included.
+Expected<LoadedTree> load_tree(const std::string& dir, const TreeRequest&);
 
 }  // namespace posixrt

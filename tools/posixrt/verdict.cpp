@@ -15,14 +15,10 @@ const char* verdict_name(Verdict v) {
   return "?";
 }
 
-bool parse_verdict(const std::string& s, Verdict* v) {
-  for (Verdict c : {Verdict::Pass, Verdict::Fail, Verdict::Unresolved, Verdict::Unsupported}) {
-    if (s == verdict_name(c)) {
-      *v = c;
-      return true;
-    }
-  }
-  return false;
+std::optional<Verdict> parse_verdict(const std::string& s) {
+  for (Verdict c : {Verdict::Pass, Verdict::Fail, Verdict::Unresolved, Verdict::Unsupported})
+    if (s == verdict_name(c)) return c;
+  return std::nullopt;
 }
 
 static std::string seconds_text(double s) {

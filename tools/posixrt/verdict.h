@@ -1,6 +1,7 @@
 // From how a program ended to the suite's verdict and the reason for it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "spawn.h"
@@ -10,7 +11,7 @@ namespace posixrt {
 enum class Verdict { Pass, Fail, Unresolved, Unsupported, NotRun };
 
 const char* verdict_name(Verdict);  // "PASS", ..., "NOTRUN"
-bool parse_verdict(const std::string&, Verdict*);  // the four a program can give
+std::optional<Verdict> parse_verdict(const std::string&);  // the four a program can give
 
 struct Judgement {
   Verdict verdict;

@@ -60,13 +60,12 @@ TEST(Judge, EveryWayOfEndingHasAVerdictAndReason) {
 
 TEST(Verdict, NamesRoundTripAndNotRunIsNotABaselineVerdict) {
   for (Verdict v : {Verdict::Pass, Verdict::Fail, Verdict::Unresolved, Verdict::Unsupported}) {
-    Verdict back;
-    ASSERT_TRUE(parse_verdict(verdict_name(v), &back));
-    EXPECT_EQ(back, v);
+    std::optional<Verdict> back = parse_verdict(verdict_name(v));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, v);
   }
-  Verdict v;
-  EXPECT_FALSE(parse_verdict("NOTRUN", &v));
-  EXPECT_FALSE(parse_verdict("pass", &v));
+  EXPECT_FALSE(parse_verdict("NOTRUN"));
+  EXPECT_FALSE(parse_verdict("pass"));
 }
 
 }  // namespace

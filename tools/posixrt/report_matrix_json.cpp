@@ -1,0 +1,140 @@
+#include "report_matrix_json.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "json.h"
+#include "report_json.h"
+#include "spawn.h"
+
+namespace posixrt {
+
+namespace {
+
+std::string cell_json(const Cell& c) {
+  if (!c.present) return "null";
+  std::string o = "{";
+  o += record_outcome_json(c.record, false);
+  o += ", \"expected\": " + (c.has_expected ? json_string(verdict_name(c.expected)) : "null");
+  o += ", \"expected_reason\": " + json_string(c.expected_reason);
+  return o + "}";
+}
+
+double number_of(const JsonValue& v, const std::string& key) {
+  const JsonValue* x = v.get(key);
+  return x && x->kind == JsonValue::Number ? x->number : 0;
+}
+
+bool flag_of(const JsonValue& v, const std::string& key) {
+  const JsonValue* x = v.get(key);
+  return x && x->kind == JsonValue::Bool && x->boolean;
+}
+
+}  // namespace
+
+std::string matrix_json(const Matrix& m) {
+  std::string o = "{\n";
+  o += "  \"format\": \"posixrt-matrix-1\",\n";
+  o += "  \"host\": " + json_string(m.host) + ",\n";
+  o += "  \"started\": " + json_string(m.started) + ",\n";
+  o += "  \"seconds\": " + json_seconds(m.seconds) + ",\n";
+  o += "  \"interrupted\": " +
+       (m.interrupt_signal ? json_string(signal_name(m.interrupt_signal)) : "null") + ",\n";
+  o += "  \"targets\": [";
+  for (std::size_t t = 0; t < m.targets.size(); ++t) {
+    const MatrixTarget& x = m.targets[t];
+    o += t ? ",\n    {" : "\n    {";
+    o += "\"name\": " + json_string(x.name) + ", \"libc\": " + json_string(x.libc) +
+         ", \"emulator\": " + json_string(x.emulator) + ", \"tree\": " + json_string(x.tree) +
+         ", \"baseline\": " + json_string(x.baseline) + ", \"seconds\": " + json_seconds(x.seconds) + "}";
+  }
+  o += m.targets.empty() ? "],\n" : "\n  ],\n";
+  o += "  \"tests\": [";
+  for (std::size_t i = 0; i < m.rows.size(); ++i) {
+    const MatrixRow& row = m.rows[i];
+    o += i ? ",\n    {" : "\n    {";
+    o += "\"id\": " + json_string(row.id) + ", \"interface\": " + json_string(row.interface) +
+         ", \"subsystem\": " + json_string(row.subsystem) +
+         ", \"assertion\": " + json_string(row.assertion) + ", \"cells\": [";
+    for (std::size_t t = 0; t < row.cells.size(); ++t) {
+      o += t ? ",\n      " : "\n      ";
+      o += cell_json(row.cells[t]);
+    }
+    o += "]}";
+  }
+  o += m.rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  return o;
+}
+
+Expected<Matrix> parse_matrix_json(const std::string& text) {
+  Expected<JsonValue> parsed = parse_json(text);
+  if (!parsed) return fail("not JSON: " + parsed.error());
+  const JsonValue& doc = *parsed;
+  if (doc.text("format") != "posixrt-matrix-1")
+    return fail("not a posixrt matrix (\"format\" is not \"posixrt-matrix-1\")");
+  const JsonValue* targets = doc.get("targets");
+  const JsonValue* tests = doc.get("tests");
+  if (!targets || targets->kind != JsonValue::Array || !tests || tests->kind != JsonValue::Array)
+    return fail("a matrix needs a \"targets\" and a \"tests\" array");
+  Matrix m;
+  m.host = doc.text("host");
+  m.started = doc.text("started");
+  m.seconds = number_of(doc, "seconds");
+  for (const auto& t : targets->array)
+    m.targets.push_back({t.text("name"), t.text("libc"), t.text("emulator"), t.text("tree"),
+                         t.text("baseline"), number_of(t, "seconds")});
+  for (const auto& t : tests->array) {
+    MatrixRow row;
+    row.id = t.text("id");
+    row.interface = t.text("interface");
+    row.subsystem = t.text("subsystem");
+    row.assertion = t.text("assertion");
+    const JsonValue* cells = t.get("cells");
+    if (row.id.empty() || !cells || cells->kind != JsonValue::Array ||
+        cells->array.size() != m.targets.size())
+      return fail("test " + (row.id.empty() ? std::string("without an id") : row.id) +
+                  ": needs one cell per target");
+    for (const auto& c : cells->array) {
+      Cell cell;
+      if (c.kind == JsonValue::Object) {
+        cell.present = true;
+        Record& r = cell.record;
+        r.id = row.id;
+        r.interface = row.interface;
+        r.subsystem = row.subsystem;
+        r.assertion = row.assertion;
+        if (c.text("verdict") == "NOTRUN") {
+          r.verdict = Verdict::NotRun;
+        } else if (std::optional<Verdict> v = parse_verdict(c.text("verdict"))) {
+          r.verdict = *v;
+        } else {
+          return fail("test " + row.id + ": '" + c.text("verdict") + "' is not a verdict");
+        }
+        r.reason = c.text("reason");
+        const JsonValue* status = c.get("exit_status");
+        r.exit_status = status && status->kind == JsonValue::Number ? static_cast<int>(status->number) : -1;
+        r.signal = static_cast<int>(number_of(c, "signal_number"));
+        r.seconds = number_of(c, "seconds");
+        r.out = c.text("stdout");
+        r.err = c.text("stderr");
+        r.out_truncated = flag_of(c, "stdout_truncated");
+        r.err_truncated = flag_of(c, "stderr_truncated");
+        if (const JsonValue* leaks = c.get("leaks"); leaks && leaks->kind == JsonValue::Array)
+          for (const auto& q : leaks->array) r.leaks.push_back(q.string);
+        if (!c.text("expected").empty()) {
+          std::optional<Verdict> expected = parse_verdict(c.text("expected"));
+          cell.has_expected = expected.has_value();
+          if (expected) cell.expected = *expected;
+          cell.expected_reason = c.text("expected_reason");
+        }
+      }
+      row.cells.push_back(std::move(cell));
+    }
+    m.rows.push_back(std::move(row));
+  }
+  std::sort(m.rows.begin(), m.rows.end(),
+            [](const MatrixRow& a, const MatrixRow& b) { return a.id < b.id; });
+  return m;
+}
+
+}  // namespace posixrt
