@@ -21,7 +21,13 @@ endif()
 
 # The runner is C++ with its standard library, which the target's own C
 # library may not carry (musl trees): a static link with the g++ of the
-# target's row (runner_cxx) brings everything it needs.
+# target's row (runner_cxx) brings everything it needs. It is most of a
+# tree's build time; a tree that is never installed (the test command's trees
+# of targets whose checks are "links") can do without it.
+option(POSIXRT_STATIC_RUNNER "Build the static runner an installed tree carries" ON)
+if(NOT POSIXRT_STATIC_RUNNER)
+  return()
+endif()
 include(ExternalProject)
 ExternalProject_Add(posixrt_static_runner
   SOURCE_DIR ${PROJECT_SOURCE_DIR}/tools/static

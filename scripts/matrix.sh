@@ -9,9 +9,10 @@ set -eu
 cd "$(dirname "$0")/.."
 . scripts/targets.sh
 
-targets=$(target_names)
-scripts/setup.sh tools $targets
+scripts/setup.sh tools $(target_names)
 scripts/mqueue-fs.sh
+# A target this machine cannot have is left out of the matrix, with a note.
+targets=$(ready_targets matrix.sh)
 for preset in $targets; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"

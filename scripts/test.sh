@@ -2,25 +2,40 @@
 # The project's own tests: builds every target of targets.tsv (the host tree
 # last, so that its checks find the others) and runs the checks of every
 # program against its expected records, fault cases and link rules on every
-# tree, the whole suite of every target against its baseline (a booted
+# tree whose row says "all" in its checks column (the links alone on the
+# others), the whole suite of every target against its baseline (a booted
 # target's in its guest: one boot for each set of programs, and one for every
-# booted target in the matrix) and the HTML report in a browser; then the dev tree (every warning an error in the
-# host-side code) and, under the address and undefined-behaviour sanitizers,
-# the tools' tests, a full run of the host tree and the checker on it.
+# booted target in the matrix) and the HTML report in a browser; then the dev
+# tree (every warning an error in the host-side code) and, under the address
+# and undefined-behaviour sanitizers, the tools' tests, a full run of the host
+# tree and the checker on it; then each parser's fuzz target for a few
+# seconds, and the local LAVA job.
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/targets.sh
 
-targets=$(target_names)
-scripts/setup.sh tools report lava $targets
+scripts/setup.sh tools report lava fuzz $(target_names)
 scripts/mqueue-fs.sh
+# A target this machine cannot have is left out, with a note.
+targets=$(ready_targets test.sh)
+# Every tree is compiled through the compiler cache where there is one; paths
+# under the source tree are taken as relative, so a fresh clone finds it warm.
+if command -v ccache >/dev/null; then
+    export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+    export CCACHE_BASEDIR="$PWD"
+fi
 
-for preset in $(target_names | grep -vx host) host dev asan; do
-    cmake --preset "$preset" >/dev/null
+for preset in $(echo "$targets" | grep -vx host) host dev asan; do
+    # Only the trees checked in full are installed and run by their own runner.
+    runner=ON
+    [ "$(target_column "$preset" checks 2>/dev/null)" != links ] || runner=OFF
+    cmake --preset "$preset" -DPOSIXRT_STATIC_RUNNER=$runner >/dev/null
     cmake --build --preset "$preset"
 done
 
 ctest --preset host -L 'tools|checks' --output-on-failure
 ctest --preset asan --output-on-failure
+# Every parser's fuzz target from its seeds, a few seconds each.
+fuzz/run.sh 5
 # The booted ARM target once more, as a LAVA job run by LAVA's own dispatcher.
 scripts/lava-local.sh arm-musl-linux build/host

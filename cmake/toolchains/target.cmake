@@ -10,6 +10,23 @@ endif()
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES POSIXRT_TARGET)
 posixrt_target_row(${POSIXRT_TARGET} row)
 
+# A relative sysroot is inside this build tree (or the one POSIXRT_TREE
+# names, where another tree of the same target has it), where
+# scripts/setup.sh unpacks the packages of another release; try_compile
+# projects, whose binary directory is a scratch one, are handed the tree.
+if(row_sysroot AND NOT IS_ABSOLUTE "${row_sysroot}")
+  if(NOT POSIXRT_TREE)
+    set(POSIXRT_TREE ${CMAKE_BINARY_DIR})
+  endif()
+  list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES POSIXRT_TREE)
+  set(row_sysroot ${POSIXRT_TREE}/${row_sysroot})
+  if(NOT EXISTS ${row_sysroot}/.packages)
+    message(FATAL_ERROR "${POSIXRT_TARGET}: its packages are not unpacked into ${row_sysroot}; "
+      "run scripts/setup.sh ${POSIXRT_TARGET} first")
+  endif()
+endif()
+string(REPLACE "\${sysroot}" "${row_sysroot}" row_flags "${row_flags}")
+
 # A row without its own compiler is this machine's: nothing to set up.
 if(row_cc)
   set(CMAKE_SYSTEM_NAME Linux)

@@ -18,9 +18,9 @@ struct Inputs {
   ExpectedIndex index;
   BaselineInputs in;
   Inputs() {
-    table = {TargetRow{"host", "glibc", "", "", "", "", "", "", "", {}, ""},
-             TargetRow{"host-musl", "musl", "", "", "", "", "", "", "", {}, ""},
-             TargetRow{"arm-musl", "musl", "", "", "", "", "", "", "", {}, ""}};
+    table = {TargetRow{"host", "glibc", "", "", "", "", "", "", "", {}, "", "all"},
+             TargetRow{"host-musl", "musl", "", "", "", "", "", "", "", {}, "", "all"},
+             TargetRow{"arm-musl", "musl", "", "", "", "", "", "", "", {}, "", "all"}};
     add("a/1-1", "", "exit: 0");
     add("a/1-1", "musl", "reason: r\nexit: 4");
     add("a/1-1", "arm-musl", "reason: r\nexit: 1");
@@ -95,7 +95,10 @@ TEST(Baselines, ExpectedFileNames) {
       {"4-58.musl.rec", true, "4-58", "musl"},
       {"4-58.arm-musl.rec", true, "4-58", "arm-musl"},
       {"4-58..rec", false, "", ""},
-      {"4-58.a.b.rec", false, "", ""},
+      {"4-58.arm-musl-1.2.5.rec", true, "4-58", "arm-musl-1.2.5"},
+      {"4-58.x..rec", false, "", ""},
+      {"4-58..x.rec", false, "", ""},
+      {"4-58.a..b.rec", false, "", ""},
       {"x-1.rec", false, "", ""},
       {"4-58.rec.orig", false, "", ""},
       {".rec", false, "", ""},

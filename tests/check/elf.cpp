@@ -12,22 +12,27 @@ namespace {
 constexpr std::uint32_t pt_load = 1, pt_dynamic = 2;
 constexpr std::uint64_t dt_null = 0, dt_needed = 1, dt_strtab = 5;
 
-// Reads little-endian fields at checked offsets of the file's bytes.
+// Reads fields at checked offsets of the file's bytes, in the file's byte
+// order (big-endian targets such as s390x have their programs checked too).
 class Reader {
  public:
   explicit Reader(const std::string& bytes) : bytes_(bytes) {}
+  void set_big_endian(bool big) { big_ = big; }
   bool has(std::uint64_t offset, std::uint64_t size) const {
     return offset <= bytes_.size() && size <= bytes_.size() - offset;
   }
   std::uint64_t get(std::uint64_t offset, int size) const {
     std::uint64_t v = 0;
-    for (int i = size - 1; i >= 0; --i)
-      v = (v << 8) | static_cast<unsigned char>(bytes_[offset + i]);
+    for (int i = 0; i < size; ++i) {
+      int at = big_ ? i : size - 1 - i;
+      v = (v << 8) | static_cast<unsigned char>(bytes_[offset + at]);
+    }
     return v;
   }
 
  private:
   const std::string& bytes_;
+  bool big_ = false;
 };
 
 struct Segment {
@@ -46,7 +51,10 @@ Expected<std::vector<std::string>> needed_libraries_of(const std::string& bytes)
   int elf_class = static_cast<unsigned char>(bytes[4]);
   if (elf_class != 1 && elf_class != 2)
     return fail("unknown ELF class " + std::to_string(elf_class));
-  if (bytes[5] != 1) return fail("not a little-endian ELF file");
+  int encoding = static_cast<unsigned char>(bytes[5]);
+  if (encoding != 1 && encoding != 2)
+    return fail("unknown ELF byte order " + std::to_string(encoding));
+  r.set_big_endian(encoding == 2);
   bool wide = elf_class == 2;
   int word = wide ? 8 : 4;
   std::uint64_t header_size = wide ? 64 : 52;

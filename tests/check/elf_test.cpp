@@ -8,11 +8,12 @@ using namespace posixrt::check;
 
 namespace {
 
-// A minimal little-endian ELF image: one loaded segment holding the string
-// table at a load address other than its file offset, and a dynamic section.
+// A minimal ELF image: one loaded segment holding the string table at a load
+// address other than its file offset, and a dynamic section.
 class ElfImage {
  public:
-  ElfImage(bool wide, std::vector<std::string> needed, bool dynamic = true) : wide_(wide) {
+  ElfImage(bool wide, std::vector<std::string> needed, bool dynamic = true, bool big = false)
+      : wide_(wide), big_(big) {
     std::string strtab(1, '\0');
     std::vector<std::uint64_t> offsets;
     for (const auto& n : needed) {
@@ -34,7 +35,7 @@ class ElfImage {
                    "\x7f"
                    "ELF");
     bytes_[4] = wide ? 2 : 1;
-    bytes_[5] = 1;
+    bytes_[5] = big ? 2 : 1;
     bytes_[6] = 1;
     put(wide ? 32 : 28, phoff, word);
     put(wide ? 54 : 42, phent, 2);
@@ -53,8 +54,10 @@ class ElfImage {
  private:
   static constexpr std::uint64_t load_address = 0x10000;
   void put(std::size_t at, std::uint64_t v, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i)
-      bytes_[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
+    for (std::size_t i = 0; i < size; ++i) {
+      std::size_t to = big_ ? at + size - 1 - i : at + i;
+      bytes_[to] = static_cast<char>((v >> (8 * i)) & 0xff);
+    }
   }
   void segment(std::size_t at, std::uint32_t type, std::uint64_t offset, std::uint64_t vaddr,
                std::uint64_t size) {
@@ -70,17 +73,21 @@ class ElfImage {
     }
   }
   bool wide_;
+  bool big_;
   std::string bytes_;
 };
 
 }  // namespace
 
-TEST(Elf, ReadsNeededEntriesOfBothClasses) {
-  for (bool wide : {false, true}) {
-    ElfImage image(wide, {"libc.so", "libgcc_s.so.1"});
-    auto needed = needed_libraries_of(image.bytes());
-    ASSERT_TRUE(needed) << needed.error();
-    EXPECT_EQ(*needed, (std::vector<std::string>{"libc.so", "libgcc_s.so.1"})) << wide;
+TEST(Elf, ReadsNeededEntriesOfBothClassesInBothByteOrders) {
+  for (bool big : {false, true}) {
+    for (bool wide : {false, true}) {
+      ElfImage image(wide, {"libc.so", "libgcc_s.so.1"}, /*dynamic=*/true, big);
+      auto needed = needed_libraries_of(image.bytes());
+      ASSERT_TRUE(needed) << needed.error();
+      EXPECT_EQ(*needed, (std::vector<std::string>{"libc.so", "libgcc_s.so.1"}))
+          << (wide ? "64" : "32") << (big ? "-bit big-endian" : "-bit little-endian");
+    }
   }
 }
 
@@ -91,7 +98,7 @@ TEST(Elf, StaticFileNeedsNothing) {
   EXPECT_TRUE(needed->empty());
 }
 
-TEST(Elf, RefusesWhatIsNotALittleEndianElfFile) {
+TEST(Elf, RefusesWhatIsNotAnElfFileItCanRead) {
   struct {
     std::string bytes;
     const char* error;
@@ -103,10 +110,10 @@ TEST(Elf, RefusesWhatIsNotALittleEndianElfFile) {
            std::string(60, '\0'),
        "unknown ELF class 3"},
       {std::string("\x7f"
-                   "ELF\x01\x02",
+                   "ELF\x01\x03",
                    6) +
            std::string(60, '\0'),
-       "not a little-endian ELF file"},
+       "unknown ELF byte order 3"},
       {std::string("\x7f"
                    "ELF\x02\x01",
                    6) +

@@ -20,10 +20,13 @@ std::optional<ExpectedFileName> parse_expected_name(const std::string& name) {
   ExpectedFileName r{stem.substr(0, dot), dot == std::string::npos ? "" : stem.substr(dot + 1)};
   if (!is_program_name(r.program)) return std::nullopt;
   if (dot != std::string::npos) {
-    if (r.qualifier.empty()) return std::nullopt;
-    for (char c : r.qualifier)
+    // A target or a C library; a release's target name has dots (musl-1.2.5).
+    const std::string& q = r.qualifier;
+    if (q.empty() || q.front() == '.' || q.back() == '.' || q.find("..") != std::string::npos)
+      return std::nullopt;
+    for (char c : q)
       if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-            c == '_' || c == '-'))
+            c == '_' || c == '-' || c == '.'))
         return std::nullopt;
   }
   return r;

@@ -45,7 +45,8 @@ runner=$root/build/bench-host/tools/posixrt/posixrt
 
 for target in $targets; do
     tree=$root/build/bench-$target
-    cmake --preset "$target" -B "$tree" >/dev/null
+    # A release unpacked by scripts/setup.sh lives in the preset's tree.
+    cmake --preset "$target" -B "$tree" -DPOSIXRT_TREE="$root/build/$target" >/dev/null
     cmake --build "$tree" --target clean >/dev/null
     t0=$(now)
     cmake --build "$tree" --target suite -j2 >/dev/null

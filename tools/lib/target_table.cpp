@@ -30,9 +30,9 @@ std::string none_as_empty(std::string_view column) {
 }
 
 bool valid_name(std::string_view name) {
-  if (name.empty() || name.front() == '-') return false;
+  if (name.empty() || name.front() == '-' || name.front() == '.') return false;
   for (char c : name) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
     if (!ok) return false;
   }
   return true;
@@ -80,7 +80,7 @@ Expected<std::vector<TargetRow>> parse_target_table(const std::string& text,
     }
     if (!valid_name(columns[0])) {
       return fail(where + "target name '" + std::string(columns[0]) +
-                  "' is not made of a-z, 0-9 and '-' (not first)");
+                  "' is not made of a-z, 0-9, '-' and '.' (neither first)");
     }
     if (find_target_row(rows, std::string(columns[0]))) {
       return fail(where + "target '" + std::string(columns[0]) + "' is already in the table");
@@ -101,6 +101,11 @@ Expected<std::vector<TargetRow>> parse_target_table(const std::string& text,
       }
     }
     row.kernel = none_as_empty(columns[10]);
+    if (columns[11] != "all" && columns[11] != "links") {
+      return fail(where + "column checks is '" + std::string(columns[11]) +
+                  "'; expected all or links");
+    }
+    row.checks = std::string(columns[11]);
     rows.push_back(std::move(row));
   }
   if (rows.empty()) return fail(path + ": no target rows (" + column_list() + ")");

@@ -14,7 +14,7 @@ namespace posixrt {
 // The columns, in the order they appear in the file.
 inline constexpr const char* kTargetColumns[] = {
     "name",    "libc",     "version",    "arch",     "cc",     "flags",
-    "sysroot", "launcher", "runner_cxx", "packages", "kernel",
+    "sysroot", "launcher", "runner_cxx", "packages", "kernel", "checks",
 };
 
 // One row; a "-" column is an empty string (an empty list for packages).
@@ -28,8 +28,10 @@ struct TargetRow {
   std::string sysroot;                // target headers and libraries
   std::string launcher;               // the command that starts a program; empty: natively
   std::string runner_cxx;             // C++ compiler for the static runner of an installed tree
-  std::vector<std::string> packages;  // Debian packages, "name:arch" for a foreign one
+  std::vector<std::string> packages;  // Debian packages, "name:arch" for a foreign one,
+                                      // "name:arch/release" for one of another release
   std::string kernel;  // the kernel a booted target boots; empty: a user process here
+  std::string checks;  // what the test command proves on the tree: "all" or "links"
 };
 
 // Bounds of the table (README, "Input limits").
@@ -38,8 +40,9 @@ inline constexpr std::size_t kTargetRows = 256;
 
 // Parses the text of a table; path only names the input in errors, as
 // "PATH:LINE: what is wrong". Refuses a row with the wrong number of columns,
-// an empty column, a name other than [a-z0-9-] or one already used, a line
-// or a number of rows past the bounds above.
+// an empty column, a name other than [a-z0-9.-] (a release has dots: musl-1.2.5)
+// or one already used, checks other than "all" or "links", a line or a number
+// of rows past the bounds above.
 Expected<std::vector<TargetRow>> parse_target_table(const std::string& text,
                                                     const std::string& path);
 

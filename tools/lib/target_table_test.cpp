@@ -8,17 +8,19 @@ namespace posixrt {
 namespace {
 
 const char* const kHeader =
-    "#name\tlibc\tversion\tarch\tcc\tflags\tsysroot\tlauncher\trunner_cxx\tpackages\tkernel\n";
+    "#name\tlibc\tversion\tarch\tcc\tflags\tsysroot\tlauncher\trunner_cxx\tpackages\tkernel\tchecks\n";
 
 TEST(TargetTable, ReadsEveryColumnAndDashAsNone) {
   std::string text =
       std::string("# a comment\n\n") + kHeader +
-      "host\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tcmake  gcc\t-\n"
+      "host\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tcmake  gcc\t-\tall\n"
       "arm-x\tmusl\t1.2.3\tarm\tarm-gcc\t-DA=1 -DB\t/sys/root\tqemu-arm -L /r\tarm-g++\t"
-      "musl-dev:armhf\tvmlinuz\n";
+      "musl-dev:armhf\tvmlinuz\tlinks\n"
+      "x-musl-1.2.5\tmusl\t1.2.5\tx86_64\tgcc\t-specs=${sysroot}/s\tsysroot\t-\tg++\t"
+      "musl-dev:amd64/trixie\t-\tall\n";
   auto rows = parse_target_table(text, "t.tsv");
   ASSERT_TRUE(rows.ok()) << rows.error();
-  ASSERT_EQ(rows->size(), 2u);
+  ASSERT_EQ(rows->size(), 3u);
   const TargetRow& host = (*rows)[0];
   EXPECT_EQ(host.name, "host");
   EXPECT_EQ(host.cc, "");
@@ -27,6 +29,7 @@ TEST(TargetTable, ReadsEveryColumnAndDashAsNone) {
   EXPECT_EQ(host.runner_cxx, "g++");
   EXPECT_EQ(host.packages, (std::vector<std::string>{"cmake", "gcc"}));
   EXPECT_EQ(host.kernel, "");
+  EXPECT_EQ(host.checks, "all");
   const TargetRow& arm = (*rows)[1];
   EXPECT_EQ(arm.libc, "musl");
   EXPECT_EQ(arm.version, "1.2.3");
@@ -37,14 +40,20 @@ TEST(TargetTable, ReadsEveryColumnAndDashAsNone) {
   EXPECT_EQ(arm.launcher, "qemu-arm -L /r");
   EXPECT_EQ(arm.packages, (std::vector<std::string>{"musl-dev:armhf"}));
   EXPECT_EQ(arm.kernel, "vmlinuz");
+  EXPECT_EQ(arm.checks, "links");
+  const TargetRow& release = (*rows)[2];
+  EXPECT_EQ(release.name, "x-musl-1.2.5");
+  EXPECT_EQ(release.flags, "-specs=${sysroot}/s");
+  EXPECT_EQ(release.sysroot, "sysroot");
+  EXPECT_EQ(release.packages, (std::vector<std::string>{"musl-dev:amd64/trixie"}));
   EXPECT_EQ(find_target_row(*rows, "arm-x"), &arm);
   EXPECT_EQ(find_target_row(*rows, "arm"), nullptr);
-  EXPECT_EQ(target_names(*rows), "host, arm-x");
-  EXPECT_EQ(target_names(*rows, "|"), "host|arm-x");
+  EXPECT_EQ(target_names(*rows), "host, arm-x, x-musl-1.2.5");
+  EXPECT_EQ(target_names(*rows, "|"), "host|arm-x|x-musl-1.2.5");
 }
 
 TEST(TargetTable, NamesFileLineAndWhatIsWrong) {
-  const std::string good = "host\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t-\n";
+  const std::string good = "host\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t-\tall\n";
   struct Case {
     std::string text;
     std::string error;
@@ -52,28 +61,32 @@ TEST(TargetTable, NamesFileLineAndWhatIsWrong) {
   const Case cases[] = {
       {"",
        "t.tsv: no target rows (name libc version arch cc flags sysroot launcher runner_cxx "
-       "packages kernel)"},
+       "packages kernel checks)"},
       {"# only a comment\n",
        "t.tsv: no target rows (name libc version arch cc flags sysroot "
-       "launcher runner_cxx packages kernel)"},
+       "launcher runner_cxx packages kernel checks)"},
       {good + "x\tglibc\t2.36\n",
-       "t.tsv:2: 3 tab-separated columns, expected 11 (name libc version arch cc flags sysroot "
-       "launcher runner_cxx packages kernel)"},
-      {"host glibc 2.36 x86_64 - - - - g++ gcc -\n",
-       "t.tsv:1: 1 tab-separated columns, expected 11 (name libc version arch cc flags sysroot "
-       "launcher runner_cxx packages kernel)"},
+       "t.tsv:2: 3 tab-separated columns, expected 12 (name libc version arch cc flags sysroot "
+       "launcher runner_cxx packages kernel checks)"},
+      {"host glibc 2.36 x86_64 - - - - g++ gcc - all\n",
+       "t.tsv:1: 1 tab-separated columns, expected 12 (name libc version arch cc flags sysroot "
+       "launcher runner_cxx packages kernel checks)"},
       {good + good, "t.tsv:2: target 'host' is already in the table"},
-      {"Host\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t-\n",
-       "t.tsv:1: target name 'Host' is not made of a-z, 0-9 and '-' (not first)"},
-      {"a/b\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t-\n",
-       "t.tsv:1: target name 'a/b' is not made of a-z, 0-9 and '-' (not first)"},
-      {"-\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t-\n",
-       "t.tsv:1: target name '-' is not made of a-z, 0-9 and '-' (not first)"},
-      {"host\tglibc\t2.36\tx86_64\t\t-\t-\t-\tg++\tgcc\t-\n",
+      {"Host\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t-\tall\n",
+       "t.tsv:1: target name 'Host' is not made of a-z, 0-9, '-' and '.' (neither first)"},
+      {"a/b\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t-\tall\n",
+       "t.tsv:1: target name 'a/b' is not made of a-z, 0-9, '-' and '.' (neither first)"},
+      {"-\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t-\tall\n",
+       "t.tsv:1: target name '-' is not made of a-z, 0-9, '-' and '.' (neither first)"},
+      {"host\tglibc\t2.36\tx86_64\t\t-\t-\t-\tg++\tgcc\t-\tall\n",
        "t.tsv:1: column cc is empty or has blanks at its ends; write \"-\" for none"},
-      {"host\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t- \n",
-       "t.tsv:1: column kernel is empty or has blanks at its ends; write \"-\" for none"},
-      {"host\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t-\r\n",
+      {"host\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t-\tall \n",
+       "t.tsv:1: column checks is empty or has blanks at its ends; write \"-\" for none"},
+      {".x\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t-\tall\n",
+       "t.tsv:1: target name '.x' is not made of a-z, 0-9, '-' and '.' (neither first)"},
+      {"host\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t-\tsome\n",
+       "t.tsv:1: column checks is 'some'; expected all or links"},
+      {"host\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t-\tall\r\n",
        "t.tsv:1: ends in a carriage return; lines end in \\n alone"},
       {"host\tglibc\t2.36\tx86_64\t-\t" + std::string(kTargetLineBytes, 'f') +
            "\t-\t-\tg++\tgcc\t-\n",
@@ -105,6 +118,7 @@ TEST(TargetTable, ReadsTheProjectsTableAndReportsAMissingFile) {
     EXPECT_FALSE(row.libc.empty()) << row.name;
     EXPECT_FALSE(row.arch.empty()) << row.name;
     EXPECT_FALSE(row.runner_cxx.empty()) << row.name;
+    EXPECT_TRUE(row.checks == "all" || row.checks == "links") << row.name;
   }
   auto missing = read_target_table("/nonexistent/targets.tsv");
   ASSERT_FALSE(missing.ok());
