@@ -13,7 +13,7 @@ install(FILES ${CMAKE_BINARY_DIR}/suite/catalogue.tsv DESTINATION suite)
 
 # On the device the programs run natively; --emulator runs them elsewhere.
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/installed/posixrt-target.txt CONTENT
-  "target ${POSIXRT_TARGET}\nlibc ${POSIXRT_LIBC}\nemulator \nsuite suite\nfaultlib \n")
+  "target ${POSIXRT_TARGET}\nlibc ${POSIXRT_LIBC}\n${posixrt_target_facts}emulator \nsuite suite\nfaultlib \n")
 install(FILES ${CMAKE_BINARY_DIR}/installed/posixrt-target.txt DESTINATION .)
 if(EXISTS ${PROJECT_SOURCE_DIR}/tests/baselines/${POSIXRT_TARGET}.baseline)
   install(FILES ${PROJECT_SOURCE_DIR}/tests/baselines/${POSIXRT_TARGET}.baseline DESTINATION baselines)

@@ -3,7 +3,7 @@
 # facts from here and nowhere else.
 set(POSIXRT_TARGET_TABLE ${CMAKE_CURRENT_LIST_DIR}/../targets.tsv)
 get_filename_component(POSIXRT_TARGET_TABLE ${POSIXRT_TARGET_TABLE} ABSOLUTE)
-set(posixrt_target_columns name libc version arch cc flags sysroot launcher runner_cxx packages kernel checks)
+set(posixrt_target_columns name libc version arch abi cc flags sysroot launcher runner_cxx packages kernel checks)
 
 # The names of the targets, in table order, into out_var.
 function(posixrt_target_names out_var)

@@ -18,9 +18,9 @@ struct Inputs {
   ExpectedIndex index;
   BaselineInputs in;
   Inputs() {
-    table = {TargetRow{"host", "glibc", "", "", "", "", "", "", "", {}, "", "all"},
-             TargetRow{"host-musl", "musl", "", "", "", "", "", "", "", {}, "", "all"},
-             TargetRow{"arm-musl", "musl", "", "", "", "", "", "", "", {}, "", "all"}};
+    table = {TargetRow{"host", "glibc", "", "", "", "", "", "", "", "", {}, "", "all"},
+             TargetRow{"host-musl", "musl", "", "", "", "", "", "", "", "", {}, "", "all"},
+             TargetRow{"arm-musl", "musl", "", "", "", "", "", "", "", "", {}, "", "all"}};
     add("a/1-1", "", "exit: 0");
     add("a/1-1", "musl", "reason: r\nexit: 4");
     add("a/1-1", "arm-musl", "reason: r\nexit: 1");

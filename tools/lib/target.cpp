@@ -47,6 +47,15 @@ Expected<Target> parse_target(const std::string& text, const std::string& tree) 
       have_suite = !value.empty();
     } else if (key == "faultlib") {
       t.faultlib = from_tree(tree, value);
+    } else if (key == "version") {
+      t.version = value;
+    } else if (key == "abi") {
+      t.abi = value;
+    } else if (key == "booted") {
+      if (value != "yes" && value != "no")
+        return fail("line " + std::to_string(number) + ": booted '" + value +
+                    "'; expected yes or no");
+      t.booted = value == "yes";
     }
     // Unknown keys are left for newer tools.
   }

@@ -3,6 +3,9 @@
 // Every build tree has posixrt-target.txt, lines of "KEY VALUE":
 //   target NAME     libc NAME     emulator CMD (may be empty)
 //   suite DIR       faultlib PATH
+//   version V       abi NAME      booted yes|no
+// The last three are absent from trees configured before they were written:
+// such a tree still reads, its facts empty and not booted.
 // Relative paths are taken from the tree, so an installed tree can move.
 #pragma once
 
@@ -17,6 +20,9 @@ struct Target {
   std::string tree;                   // the build tree the description came from
   std::string name;                   // "host", "arm-musl", ...
   std::string libc;                   // "glibc", "musl"
+  std::string version;                // of the C library; "" = not known
+  std::string abi;                    // Debian architecture of the programs; "" = not known
+  bool booted = false;                // the programs run under a kernel of their own
   std::vector<std::string> emulator;  // the command words; empty = run natively
   std::string suite_dir;              // <tree>/suite
   std::string faultlib;               // the fault-injection library built for the target

@@ -90,22 +90,23 @@ Expected<std::vector<TargetRow>> parse_target_table(const std::string& text,
     row.libc = none_as_empty(columns[1]);
     row.version = none_as_empty(columns[2]);
     row.arch = none_as_empty(columns[3]);
-    row.cc = none_as_empty(columns[4]);
-    row.flags = none_as_empty(columns[5]);
-    row.sysroot = none_as_empty(columns[6]);
-    row.launcher = none_as_empty(columns[7]);
-    row.runner_cxx = none_as_empty(columns[8]);
-    if (columns[9] != "-") {
-      for (std::string_view package : split(columns[9], ' ')) {
+    row.abi = none_as_empty(columns[4]);
+    row.cc = none_as_empty(columns[5]);
+    row.flags = none_as_empty(columns[6]);
+    row.sysroot = none_as_empty(columns[7]);
+    row.launcher = none_as_empty(columns[8]);
+    row.runner_cxx = none_as_empty(columns[9]);
+    if (columns[10] != "-") {
+      for (std::string_view package : split(columns[10], ' ')) {
         if (!package.empty()) row.packages.emplace_back(package);
       }
     }
-    row.kernel = none_as_empty(columns[10]);
-    if (columns[11] != "all" && columns[11] != "links") {
-      return fail(where + "column checks is '" + std::string(columns[11]) +
+    row.kernel = none_as_empty(columns[11]);
+    if (columns[12] != "all" && columns[12] != "links") {
+      return fail(where + "column checks is '" + std::string(columns[12]) +
                   "'; expected all or links");
     }
-    row.checks = std::string(columns[11]);
+    row.checks = std::string(columns[12]);
     rows.push_back(std::move(row));
   }
   if (rows.empty()) return fail(path + ": no target rows (" + column_list() + ")");

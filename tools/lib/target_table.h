@@ -13,8 +13,8 @@ namespace posixrt {
 
 // The columns, in the order they appear in the file.
 inline constexpr const char* kTargetColumns[] = {
-    "name",    "libc",     "version",    "arch",     "cc",     "flags",
-    "sysroot", "launcher", "runner_cxx", "packages", "kernel", "checks",
+    "name",     "libc",       "version",  "arch",   "abi",    "cc",     "flags",
+    "sysroot",  "launcher",   "runner_cxx", "packages", "kernel", "checks",
 };
 
 // One row; a "-" column is an empty string (an empty list for packages).
@@ -23,6 +23,7 @@ struct TargetRow {
   std::string libc;                   // "glibc", "musl"
   std::string version;                // of the C library
   std::string arch;                   // the processor
+  std::string abi;                    // the Debian architecture of the programs (armhf, armel)
   std::string cc;                     // compiler driver for the programs; empty: the host's
   std::string flags;                  // compile flags every program gets
   std::string sysroot;                // target headers and libraries

@@ -8,15 +8,15 @@ namespace posixrt {
 namespace {
 
 const char* const kHeader =
-    "#name\tlibc\tversion\tarch\tcc\tflags\tsysroot\tlauncher\trunner_cxx\tpackages\tkernel\tchecks\n";
+    "#name\tlibc\tversion\tarch\tabi\tcc\tflags\tsysroot\tlauncher\trunner_cxx\tpackages\tkernel\tchecks\n";
 
 TEST(TargetTable, ReadsEveryColumnAndDashAsNone) {
   std::string text =
       std::string("# a comment\n\n") + kHeader +
-      "host\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tcmake  gcc\t-\tall\n"
-      "arm-x\tmusl\t1.2.3\tarm\tarm-gcc\t-DA=1 -DB\t/sys/root\tqemu-arm -L /r\tarm-g++\t"
+      "host\tglibc\t2.36\tx86_64\tamd64\t-\t-\t-\t-\tg++\tcmake  gcc\t-\tall\n"
+      "arm-x\tmusl\t1.2.3\tarm\tarmel\tarm-gcc\t-DA=1 -DB\t/sys/root\tqemu-arm -L /r\tarm-g++\t"
       "musl-dev:armhf\tvmlinuz\tlinks\n"
-      "x-musl-1.2.5\tmusl\t1.2.5\tx86_64\tgcc\t-specs=${sysroot}/s\tsysroot\t-\tg++\t"
+      "x-musl-1.2.5\tmusl\t1.2.5\tx86_64\tamd64\tgcc\t-specs=${sysroot}/s\tsysroot\t-\tg++\t"
       "musl-dev:amd64/trixie\t-\tall\n";
   auto rows = parse_target_table(text, "t.tsv");
   ASSERT_TRUE(rows.ok()) << rows.error();
@@ -34,6 +34,7 @@ TEST(TargetTable, ReadsEveryColumnAndDashAsNone) {
   EXPECT_EQ(arm.libc, "musl");
   EXPECT_EQ(arm.version, "1.2.3");
   EXPECT_EQ(arm.arch, "arm");
+  EXPECT_EQ(arm.abi, "armel");
   EXPECT_EQ(arm.cc, "arm-gcc");
   EXPECT_EQ(arm.flags, "-DA=1 -DB");
   EXPECT_EQ(arm.sysroot, "/sys/root");
@@ -53,48 +54,48 @@ TEST(TargetTable, ReadsEveryColumnAndDashAsNone) {
 }
 
 TEST(TargetTable, NamesFileLineAndWhatIsWrong) {
-  const std::string good = "host\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t-\tall\n";
+  const std::string good = "host\tglibc\t2.36\tx86_64\tamd64\t-\t-\t-\t-\tg++\tgcc\t-\tall\n";
   struct Case {
     std::string text;
     std::string error;
   };
   const Case cases[] = {
       {"",
-       "t.tsv: no target rows (name libc version arch cc flags sysroot launcher runner_cxx "
+       "t.tsv: no target rows (name libc version arch abi cc flags sysroot launcher runner_cxx "
        "packages kernel checks)"},
       {"# only a comment\n",
-       "t.tsv: no target rows (name libc version arch cc flags sysroot "
+       "t.tsv: no target rows (name libc version arch abi cc flags sysroot "
        "launcher runner_cxx packages kernel checks)"},
       {good + "x\tglibc\t2.36\n",
-       "t.tsv:2: 3 tab-separated columns, expected 12 (name libc version arch cc flags sysroot "
+       "t.tsv:2: 3 tab-separated columns, expected 13 (name libc version arch abi cc flags sysroot "
        "launcher runner_cxx packages kernel checks)"},
-      {"host glibc 2.36 x86_64 - - - - g++ gcc - all\n",
-       "t.tsv:1: 1 tab-separated columns, expected 12 (name libc version arch cc flags sysroot "
+      {"host glibc 2.36 x86_64 amd64 - - - - g++ gcc - all\n",
+       "t.tsv:1: 1 tab-separated columns, expected 13 (name libc version arch abi cc flags sysroot "
        "launcher runner_cxx packages kernel checks)"},
       {good + good, "t.tsv:2: target 'host' is already in the table"},
-      {"Host\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t-\tall\n",
+      {"Host\tglibc\t2.36\tx86_64\tamd64\t-\t-\t-\t-\tg++\tgcc\t-\tall\n",
        "t.tsv:1: target name 'Host' is not made of a-z, 0-9, '-' and '.' (neither first)"},
-      {"a/b\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t-\tall\n",
+      {"a/b\tglibc\t2.36\tx86_64\tamd64\t-\t-\t-\t-\tg++\tgcc\t-\tall\n",
        "t.tsv:1: target name 'a/b' is not made of a-z, 0-9, '-' and '.' (neither first)"},
-      {"-\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t-\tall\n",
+      {"-\tglibc\t2.36\tx86_64\tamd64\t-\t-\t-\t-\tg++\tgcc\t-\tall\n",
        "t.tsv:1: target name '-' is not made of a-z, 0-9, '-' and '.' (neither first)"},
-      {"host\tglibc\t2.36\tx86_64\t\t-\t-\t-\tg++\tgcc\t-\tall\n",
+      {"host\tglibc\t2.36\tx86_64\tamd64\t\t-\t-\t-\tg++\tgcc\t-\tall\n",
        "t.tsv:1: column cc is empty or has blanks at its ends; write \"-\" for none"},
-      {"host\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t-\tall \n",
+      {"host\tglibc\t2.36\tx86_64\tamd64\t-\t-\t-\t-\tg++\tgcc\t-\tall \n",
        "t.tsv:1: column checks is empty or has blanks at its ends; write \"-\" for none"},
-      {".x\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t-\tall\n",
+      {".x\tglibc\t2.36\tx86_64\tamd64\t-\t-\t-\t-\tg++\tgcc\t-\tall\n",
        "t.tsv:1: target name '.x' is not made of a-z, 0-9, '-' and '.' (neither first)"},
-      {"host\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t-\tsome\n",
+      {"host\tglibc\t2.36\tx86_64\tamd64\t-\t-\t-\t-\tg++\tgcc\t-\tsome\n",
        "t.tsv:1: column checks is 'some'; expected all or links"},
-      {"host\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t-\tall\r\n",
+      {"host\tglibc\t2.36\tx86_64\tamd64\t-\t-\t-\t-\tg++\tgcc\t-\tall\r\n",
        "t.tsv:1: ends in a carriage return; lines end in \\n alone"},
-      {"host\tglibc\t2.36\tx86_64\t-\t" + std::string(kTargetLineBytes, 'f') +
+      {"host\tglibc\t2.36\tx86_64\tamd64\t-\t" + std::string(kTargetLineBytes, 'f') +
            "\t-\t-\tg++\tgcc\t-\n",
        "t.tsv:1: longer than the limit of 4096 bytes"},
       {[] {
          std::string many;
          for (std::size_t i = 0; i <= kTargetRows; ++i)
-           many += "t" + std::to_string(i) + "\tglibc\t2.36\tx86_64\t-\t-\t-\t-\tg++\tgcc\t-\n";
+           many += "t" + std::to_string(i) + "\tglibc\t2.36\tx86_64\tamd64\t-\t-\t-\t-\tg++\tgcc\t-\tall\n";
          return many;
        }(),
        "t.tsv:257: more than the limit of 256 targets"},
@@ -117,6 +118,7 @@ TEST(TargetTable, ReadsTheProjectsTableAndReportsAMissingFile) {
   for (const TargetRow& row : *rows) {
     EXPECT_FALSE(row.libc.empty()) << row.name;
     EXPECT_FALSE(row.arch.empty()) << row.name;
+    EXPECT_FALSE(row.abi.empty()) << row.name;
     EXPECT_FALSE(row.runner_cxx.empty()) << row.name;
     EXPECT_TRUE(row.checks == "all" || row.checks == "links") << row.name;
   }

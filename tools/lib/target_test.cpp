@@ -65,6 +65,30 @@ TEST(Target, ARelativeTreeOrRelativeLinesGiveAbsolutePaths) {
   fs::remove_all(base);
 }
 
+// A matrix groups columns by these facts; a tree configured before they were
+// written still reads, with nothing known and not booted.
+TEST(Target, ReleaseAbiAndBootedAreReadAndMayBeAbsent) {
+  auto t = parse_target(
+      "target arm-musl-linux\nlibc musl\nversion 1.2.3\nabi armhf\nbooted yes\n"
+      "emulator qemu-arm\nsuite /s\n",
+      "/b");
+  ASSERT_TRUE(t) << t.error();
+  EXPECT_EQ(t->version, "1.2.3");
+  EXPECT_EQ(t->abi, "armhf");
+  EXPECT_TRUE(t->booted);
+  auto user = parse_target("target x\nlibc musl\nbooted no\nsuite /s\n", "/b");
+  ASSERT_TRUE(user) << user.error();
+  EXPECT_FALSE(user->booted);
+  auto old = parse_target("target host\nlibc glibc\nemulator \nsuite /s\nfaultlib /f.so\n", "/b");
+  ASSERT_TRUE(old) << old.error();
+  EXPECT_EQ(old->version, "");
+  EXPECT_EQ(old->abi, "");
+  EXPECT_FALSE(old->booted);
+  auto bad = parse_target("target x\nsuite /s\nbooted 1\n", "/b");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error(), "line 3: booted '1'; expected yes or no");
+}
+
 TEST(Target, MissingTargetOrSuiteIsAnError) {
   auto no_target = parse_target("libc musl\nsuite /s\n", "/b");
   ASSERT_FALSE(no_target);

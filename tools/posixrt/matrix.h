@@ -21,6 +21,11 @@ struct MatrixTarget {
   std::string baseline;     // the file the cells were held to; "" = none
   double seconds = 0;       // from the start of the matrix to the end of its last test
   std::string kernel = "";  // uname -srm where its programs ran
+  // What the columns are grouped and compared by; "" = not known (a matrix
+  // of older trees or of run reports).
+  std::string version = "";  // of the C library
+  std::string abi = "";      // Debian architecture of the programs
+  bool booted = false;       // ran under a kernel of its own, not as a process here
 };
 
 struct Cell {

@@ -189,6 +189,9 @@ int matrix_command(const Options& opt) {
     MatrixTarget mt;
     mt.name = target.name;
     mt.libc = target.libc;
+    mt.version = target.version;
+    mt.abi = target.abi;
+    mt.booted = target.booted;
     mt.kernel = kernel_name();
     for (const auto& w : target.emulator) mt.emulator += (mt.emulator.empty() ? "" : " ") + w;
     mt.tree = dir;

@@ -171,7 +171,7 @@ TEST(Matrix, MarkdownCountsAndDifferingRows) {
             std::string::npos)
       << md;
   EXPECT_NE(md.find("2 of 3 tests differ between targets"), std::string::npos);
-  EXPECT_NE(md.find("| `kill/4-1` | PASS | **FAIL** | PASS |\n"), std::string::npos) << md;
+  EXPECT_NE(md.find("| `kill/4-1` | PASS | PASS | **FAIL** |\n"), std::string::npos) << md;
   EXPECT_EQ(md.find("| `sigaction/1-1` |"), std::string::npos) << md;
   EXPECT_EQ(md.find("MISSING"), std::string::npos) << "no column for what no cell has";
   EXPECT_EQ(md.find("nterrupted"), std::string::npos);
@@ -337,6 +337,90 @@ TEST(Matrix, HtmlIsSelfContainedAndEscapesWhatProgramsPrint) {
   EXPECT_NE(html.find("<td class=\"v v-ABSENT\" tabindex=\"0\" data-t=\"2\""), std::string::npos);
   EXPECT_NE(html.find("<option value=\"sched\">sched</option>"), std::string::npos);
   EXPECT_NE(html.find("only differences (2)"), std::string::npos);
+}
+
+// Columns ran in one order, shown grouped by library release with a booted
+// kernel last; each cell still names its column by the order it ran in, and
+// each row carries the views it disagrees in.
+TEST(Matrix, ReportsGroupColumnsAndOfferTheViewsThatApply) {
+  auto target = [](const char* name, const char* libc, const char* abi, bool booted) {
+    MatrixTarget t{name, libc, "", std::string("/b/") + name, "", 0, "Linux 6.1 armv7l"};
+    t.version = std::string(libc) == "musl" ? "1.2.3" : "2.36";
+    t.abi = abi;
+    t.booted = booted;
+    return t;
+  };
+  std::vector<MatrixTarget> targets = {target("arm-musl-linux", "musl", "armhf", true),
+                                       target("host", "glibc", "amd64", false),
+                                       target("arm-musl", "musl", "armhf", false),
+                                       target("armel-musl", "musl", "armel", false)};
+  auto runs = [](Verdict a, Verdict b, Verdict c) {
+    return std::vector<Record>{rec("a/1-1", a, 0), rec("b/1-1", b, 0), rec("c/1-1", c, 0)};
+  };
+  const Verdict P = Verdict::Pass, F = Verdict::Fail;
+  Matrix m = build_matrix(targets, {runs(F, P, P), runs(P, P, P), runs(P, P, P), runs(P, F, P)}, {});
+
+  std::string html = matrix_html(m);
+  EXPECT_NE(html.find("<tr class=\"groups\"><th colspan=\"2\"></th><th colspan=\"1\">glibc "
+                      "2.36</th><th colspan=\"3\">musl 1.2.3</th></tr>"),
+            std::string::npos)
+      << html;
+  std::size_t at = html.find("<tr><th>test</th>");
+  for (const char* head : {"<th>host<br>", "<th>armel-musl<br>", "<th>arm-musl<br>",
+                           "<th>arm-musl-linux<br><small>armhf, booted</small>"}) {
+    std::size_t next = html.find(head, at);
+    ASSERT_NE(next, std::string::npos) << head;
+    at = next;
+  }
+  std::size_t row = html.find("<tr data-id=\"a/1-1\"");
+  ASSERT_NE(row, std::string::npos);
+  std::string a = html.substr(row, html.find("</tr>", row) - row);
+  EXPECT_NE(a.find("data-disagree=\"kernel\""), std::string::npos) << a;
+  at = 0;
+  for (const char* cell : {"data-t=\"1\"", "data-t=\"3\"", "data-t=\"2\"",
+                           "data-t=\"0\" data-verdict=\"FAIL\""}) {
+    std::size_t next = a.find(cell, at);
+    ASSERT_NE(next, std::string::npos) << cell << " in " << a;
+    at = next;
+  }
+  EXPECT_NE(html.find("<tr data-id=\"b/1-1\" data-subsystem=\"signal\" data-differs=\"1\" "
+                      "data-non-pass=\"1\" data-disagree=\"abi\""),
+            std::string::npos);
+  EXPECT_NE(html.find("data-non-pass=\"0\" data-disagree=\"\""), std::string::npos);
+  EXPECT_NE(html.find("<select id=\"view\"><option value=\"\">any test</option><option "
+                      "value=\"kernel\">kernels disagree (1)</option><option "
+                      "value=\"abi\">architectures of one library disagree (1)</option></select>"),
+            std::string::npos)
+      << html;
+  Baseline b;
+  EXPECT_NE(matrix_html(sample(&b)).find("<select id=\"view\" disabled><option value=\"\">any "
+                                         "test</option></select>"),
+            std::string::npos)
+      << "columns without facts: no view";
+
+  std::string md = matrix_markdown(m);
+  EXPECT_NE(md.find("| arm-musl-linux | musl 1.2.3, armhf | Linux 6.1 armv7l (booted) |"),
+            std::string::npos)
+      << md;
+  EXPECT_NE(md.find("| test | host | armel-musl | arm-musl | arm-musl-linux |\n"),
+            std::string::npos)
+      << md;
+  EXPECT_NE(md.find("| `a/1-1` | PASS | PASS | PASS | FAIL |\n"), std::string::npos) << md;
+  EXPECT_NE(md.find("\nWhere one dimension of the targets disagrees:\n\n- kernels disagree: 1 test "
+                    "(`a/1-1`)\n- architectures of one library disagree: 1 test (`b/1-1`)\n"),
+            std::string::npos)
+      << md;
+  EXPECT_EQ(matrix_markdown(sample(&b)).find("Where one dimension"), std::string::npos);
+
+  // The JSON keeps the order the columns ran in, with their facts.
+  Expected<Matrix> back = parse_matrix_json(matrix_json(m));
+  ASSERT_TRUE(back) << back.error();
+  ASSERT_EQ(back->targets.size(), 4u);
+  EXPECT_EQ(back->targets[0].name, "arm-musl-linux");
+  EXPECT_TRUE(back->targets[0].booted);
+  EXPECT_FALSE(back->targets[2].booted);
+  EXPECT_EQ(back->targets[3].abi, "armel");
+  EXPECT_EQ(back->targets[1].version, "2.36");
 }
 
 }  // namespace

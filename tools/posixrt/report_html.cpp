@@ -4,6 +4,8 @@
 #include <set>
 
 #include "json.h"
+#include "matrix_columns.h"
+#include "matrix_views.h"
 #include "report_matrix_json.h"
 #include "sha256.h"
 #include "spawn.h"
@@ -63,7 +65,9 @@ h1 { font-size: 1.4em; margin: 0 0 .2em; }
 .meta { color: #555; margin: 0 0 1em; }
 table { border-collapse: collapse; }
 th, td { padding: 2px 8px; border: 1px solid #d0d0d0; }
-thead th { background: #f3f3f3; position: sticky; top: 0; }
+thead { position: sticky; top: 0; z-index: 1; }
+thead th { background: #f3f3f3; }
+#matrix thead tr.groups th { text-align: center; }
 #summary td.n { text-align: right; font-variant-numeric: tabular-nums; }
 #filters { margin: 1em 0; display: flex; gap: 1.5em; align-items: center; flex-wrap: wrap; }
 #matrix tbody th { text-align: left; font-weight: normal; font-family: ui-monospace, monospace; white-space: nowrap; }
@@ -104,6 +108,7 @@ const char kScript[] = R"(
   var onlyDiff = document.getElementById('only-differences');
   var onlyNonPass = document.getElementById('only-non-pass');
   var subsystem = document.getElementById('subsystem');
+  var view = document.getElementById('view');
   var shown = document.getElementById('shown');
   var detail = document.getElementById('detail');
   var selected = null;
@@ -123,8 +128,11 @@ const char kScript[] = R"(
       if (key === 'differences') onlyDiff.checked = true;
       if (key === 'non-pass') onlyNonPass.checked = true;
       if (key === 'subsystem') subsystem.value = value;
+      if (key === 'view') view.value = value;
       if (key === 'cell') cell = value;
     });
+    // A view this matrix has no columns for shows every row.
+    if (view.selectedIndex < 0) view.value = '';
     return cell;
   }
 
@@ -133,6 +141,7 @@ const char kScript[] = R"(
     if (onlyDiff.checked) parts.push('differences');
     if (onlyNonPass.checked) parts.push('non-pass');
     if (subsystem.value) parts.push('subsystem=' + encodeURIComponent(subsystem.value));
+    if (view.value) parts.push('view=' + encodeURIComponent(view.value));
     if (selected) parts.push('cell=' + encodeURIComponent(selected));
     if (!parts.length && anyDiff) parts.push('all');
     history.replaceState(null, '', parts.length ? '#' + parts.join('&') : location.pathname);
@@ -143,7 +152,8 @@ const char kScript[] = R"(
     rows.forEach(function (row) {
       var show = (!onlyDiff.checked || row.dataset.differs === '1') &&
                  (!onlyNonPass.checked || row.dataset.nonPass === '1') &&
-                 (!subsystem.value || row.dataset.subsystem === subsystem.value);
+                 (!subsystem.value || row.dataset.subsystem === subsystem.value) &&
+                 (!view.value || row.dataset.disagree.split(' ').indexOf(view.value) >= 0);
       row.hidden = !show;
       if (show) count++;
     });
@@ -212,7 +222,9 @@ const char kScript[] = R"(
       if (c.expected) add(dl, 'baseline', c.expected + (c.expected_reason ? ': ' + c.expected_reason : ''));
       if (c.leaks.length) add(dl, 'message queues left', c.leaks.join(', '));
     }
-    add(dl, 'target', target.name + ' (' + target.libc + (target.emulator ? ', run by ' + target.emulator : '') + ')');
+    add(dl, 'target', target.name + ' (' + target.libc + (target.version ? ' ' + target.version : '') +
+        (target.abi ? ', ' + target.abi : '') +
+        (target.booted ? ', in a booted kernel' : target.emulator ? ', run by ' + target.emulator : '') + ')');
     detail.appendChild(dl);
     if (c) {
       detail.appendChild(stream('standard output', c.stdout, c.stdout_truncated));
@@ -244,10 +256,10 @@ const char kScript[] = R"(
     }
   });
   document.addEventListener('keydown', function (e) { if (e.key === 'Escape') hideCell(); });
-  [onlyDiff, onlyNonPass, subsystem].forEach(function (el) { el.addEventListener('change', apply); });
+  [onlyDiff, onlyNonPass, subsystem, view].forEach(function (el) { el.addEventListener('change', apply); });
   window.addEventListener('hashchange', function () {
     onlyDiff.checked = onlyNonPass.checked = false;
-    subsystem.value = '';
+    subsystem.value = view.value = '';
     var cell = readHash();
     apply();
     openCell(cell);
@@ -280,6 +292,9 @@ std::string matrix_html(const Matrix& m) {
     non_pass += !row.all_pass();
   }
   Longest l = longest_test(m);
+  // Cells are shown in this order and name their column by its index in the
+  // matrix (as the data below has them).
+  const std::vector<std::size_t> order = column_order(m.targets);
   std::string o;
   o += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   // Everything the page needs is in this file; forbid anything else.
@@ -306,15 +321,20 @@ std::string matrix_html(const Matrix& m) {
          " not made (NOTRUN, not counted as differences).</p>\n";
   std::vector<Verdict> shown = shown_verdicts(m);
 
-  o += "<table id=\"summary\">\n<thead><tr><th>target</th><th>C library</th><th>runs by</th>";
+  o += "<table id=\"summary\">\n<thead><tr><th>target</th><th>C library</th><th>ABI</th><th>runs "
+       "by</th>";
   for (Verdict v : shown)
     o += "<th class=\"v-" + std::string(verdict_name(v)) + "\">" + verdict_name(v) + "</th>";
   o += "<th>not as baseline</th><th>seconds</th></tr></thead>\n<tbody>\n";
-  for (std::size_t t = 0; t < m.targets.size(); ++t) {
+  for (std::size_t t : order) {
     const MatrixTarget& x = m.targets[t];
     TargetCounts n = count_target(m, t);
-    o += "<tr data-target=\"" + esc(x.name) + "\"><th>" + esc(x.name) + "</th><td>" + esc(x.libc) +
-         "</td><td>" + (x.emulator.empty() ? std::string("native") : esc(x.emulator)) + "</td>";
+    std::string runs_by = x.booted            ? std::string("a booted kernel")
+                          : x.emulator.empty() ? std::string("native")
+                                               : esc(x.emulator);
+    o += "<tr data-target=\"" + esc(x.name) + "\"><th>" + esc(x.name) + "</th><td>" +
+         esc(x.version.empty() ? x.libc : x.libc + " " + x.version) + "</td><td>" + esc(x.abi) +
+         "</td><td>" + runs_by + "</td>";
     for (std::size_t k = 0; k < shown.size(); ++k)
       o += "<td class=\"n\" data-verdict=\"" + std::string(verdict_name(kVerdictOrder[k])) + "\">" +
            std::to_string(n.verdicts[k]) + "</td>";
@@ -332,6 +352,15 @@ std::string matrix_html(const Matrix& m) {
   o += "<label>subsystem <select id=\"subsystem\"><option value=\"\">all</option>";
   for (const auto& s : subsystems) o += "<option value=\"" + esc(s) + "\">" + esc(s) + "</option>";
   o += "</select></label>\n";
+  // Where one dimension of the columns disagrees; a view no two columns can
+  // be held against each other in is not offered.
+  std::string views;
+  for (View v : kViews)
+    if (view_applies(m, v))
+      views += "<option value=\"" + std::string(view_name(v)) + "\">" + view_label(v) + " (" +
+               std::to_string(count_disagreeing(m, v)) + ")</option>";
+  o += "<label>where <select id=\"view\"" + std::string(views.empty() ? " disabled" : "") +
+       "><option value=\"\">any test</option>" + views + "</select></label>\n";
   o += "<span id=\"shown\">" + std::to_string(m.rows.size()) + " of " +
        std::to_string(m.rows.size()) + " tests shown</span>\n";
   o += "<span class=\"legend\">";
@@ -342,19 +371,30 @@ std::string matrix_html(const Matrix& m) {
   o += "<p class=\"hint\">Click a verdict (or focus it and press Enter) to see how the program "
        "ended and its output.</p>\n";
 
-  o +=
-      "<div id=\"matrix-area\">\n<table id=\"matrix\">\n<thead><tr><th>test</th><th>subsystem</th>";
-  for (const auto& x : m.targets)
-    o += "<th>" + esc(x.name) + "<br><small>" + esc(x.libc) + "</small><br><small>" +
+  o += "<div id=\"matrix-area\">\n<table id=\"matrix\">\n<thead><tr class=\"groups\"><th "
+       "colspan=\"2\"></th>";
+  for (const ColumnGroup& g : column_groups(m.targets, order))
+    o += "<th colspan=\"" + std::to_string(g.columns) + "\">" + esc(g.label) + "</th>";
+  o += "</tr>\n<tr><th>test</th><th>subsystem</th>";
+  for (std::size_t t : order) {
+    const MatrixTarget& x = m.targets[t];
+    std::string facts = x.abi.empty() ? x.libc : x.abi;
+    if (x.booted) facts += ", booted";
+    o += "<th>" + esc(x.name) + "<br><small>" + esc(facts) + "</small><br><small>" +
          esc(x.kernel) + "</small></th>";
+  }
   o += "</tr></thead>\n<tbody>\n";
   for (const auto& row : m.rows) {
+    std::string disagree;
+    for (View v : kViews)
+      if (disagrees(m, row, v)) disagree += (disagree.empty() ? "" : " ") + std::string(view_name(v));
     o += "<tr data-id=\"" + esc(row.id) + "\" data-subsystem=\"" + esc(row.subsystem) +
          "\" data-differs=\"" + (row.differs() ? "1" : "0") + "\" data-non-pass=\"" +
-         (row.all_pass() ? "0" : "1") + "\"" + (row.differs() ? " class=\"differs\"" : "") + ">";
+         (row.all_pass() ? "0" : "1") + "\" data-disagree=\"" + disagree + "\"" +
+         (row.differs() ? " class=\"differs\"" : "") + ">";
     o += "<th title=\"" + esc(row.assertion) + "\">" + esc(row.id) + "</th><td class=\"sub\">" +
          esc(row.subsystem) + "</td>";
-    for (std::size_t t = 0; t < row.cells.size(); ++t) {
+    for (std::size_t t : order) {
       const Cell& c = row.cells[t];
       if (!c.present) {
         o += "<td class=\"v v-ABSENT\" tabindex=\"0\" data-t=\"" + std::to_string(t) +

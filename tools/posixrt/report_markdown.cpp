@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "matrix_columns.h"
+#include "matrix_views.h"
 #include "spawn.h"
 
 namespace posixrt {
@@ -22,6 +24,24 @@ std::string md_cell(const std::string& s) {
   return o;
 }
 
+// The tests where one dimension of the columns disagrees, a line per view
+// that has columns to hold against each other; nothing when none has.
+std::string views_section(const Matrix& m, std::size_t max_ids) {
+  std::string o;
+  for (View v : kViews) {
+    if (!view_applies(m, v)) continue;
+    std::vector<std::string> ids;
+    for (const MatrixRow& row : m.rows)
+      if (disagrees(m, row, v)) ids.push_back(row.id);
+    o += std::string("- ") + view_label(v) + ": " + counted(ids.size(), "test");
+    for (std::size_t i = 0; i < ids.size() && i < max_ids; ++i)
+      o += (i ? ", `" : " (`") + md_cell(ids[i]) + "`";
+    if (ids.size() > max_ids) o += ", …";
+    o += ids.empty() ? "\n" : ")\n";
+  }
+  return o.empty() ? o : "\nWhere one dimension of the targets disagrees:\n\n" + o;
+}
+
 }  // namespace
 
 std::string matrix_markdown(const Matrix& m, std::size_t max_rows) {
@@ -32,6 +52,7 @@ std::string matrix_markdown(const Matrix& m, std::size_t max_rows) {
          "**: " + counted(cells_not_run(m), "run") +
          " not made (NOTRUN, not counted as differences).\n\n";
   std::vector<Verdict> shown = shown_verdicts(m);
+  const std::vector<std::size_t> order = column_order(m.targets);
   bool any_baseline = false;
   for (const auto& t : m.targets) any_baseline = any_baseline || !t.baseline.empty();
   o += "| target | libc | kernel |";
@@ -40,10 +61,13 @@ std::string matrix_markdown(const Matrix& m, std::size_t max_rows) {
   o += "|---|---|---|";
   for (std::size_t k = 0; k < shown.size(); ++k) o += "--:|";
   o += any_baseline ? "--:|\n" : "\n";
-  for (std::size_t t = 0; t < m.targets.size(); ++t) {
+  for (std::size_t t : order) {
+    const MatrixTarget& x = m.targets[t];
     TargetCounts n = count_target(m, t);
-    o += "| " + md_cell(m.targets[t].name) + " | " + md_cell(m.targets[t].libc) + " | " +
-         md_cell(m.targets[t].kernel) + " |";
+    std::string libc = x.version.empty() ? x.libc : x.libc + " " + x.version;
+    if (!x.abi.empty()) libc += ", " + x.abi;
+    o += "| " + md_cell(x.name) + " | " + md_cell(libc) + " | " + md_cell(x.kernel) +
+         (x.booted ? " (booted)" : "") + " |";
     for (std::size_t k = 0; k < shown.size(); ++k)
       o.append(" ").append(std::to_string(n.verdicts[k])).append(" |");
     if (any_baseline)
@@ -62,14 +86,15 @@ std::string matrix_markdown(const Matrix& m, std::size_t max_rows) {
     o += ".\n";
   } else {
     o += " (**bold**: not as the target's baseline):\n\n| test |";
-    for (const auto& t : m.targets) o.append(" ").append(md_cell(t.name)).append(" |");
+    for (std::size_t t : order) o.append(" ").append(md_cell(m.targets[t].name)).append(" |");
     o += "\n|---|";
     for (std::size_t t = 0; t < m.targets.size(); ++t) o += "---|";
     o += "\n";
     for (std::size_t i = 0; i < differing.size() && i < max_rows; ++i) {
       const MatrixRow& row = *differing[i];
       o += "| `" + md_cell(row.id) + "` |";
-      for (const Cell& c : row.cells) {
+      for (std::size_t t : order) {
+        const Cell& c = row.cells[t];
         std::string v = c.present ? verdict_name(c.record.verdict) : "-";
         o.append(" ").append(c.unexpected() ? "**" + v + "**" : v).append(" |");
       }
@@ -79,6 +104,7 @@ std::string matrix_markdown(const Matrix& m, std::size_t max_rows) {
       o += "\n… and " + std::to_string(differing.size() - max_rows) +
            " more; the HTML report has them all.\n";
   }
+  o += views_section(m, max_rows);
   Longest l = longest_test(m);
   char line[256];
   snprintf(line, sizeof line,

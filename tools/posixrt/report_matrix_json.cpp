@@ -43,7 +43,8 @@ std::string matrix_json(const Matrix& m) {
          ", \"emulator\": " + json_string(x.emulator) + ", \"tree\": " + json_string(x.tree) +
          ", \"baseline\": " + json_string(x.baseline) +
          ", \"seconds\": " + json_seconds(x.seconds) + ", \"kernel\": " + json_string(x.kernel) +
-         "}";
+         ", \"version\": " + json_string(x.version) + ", \"abi\": " + json_string(x.abi) +
+         ", \"booted\": " + (x.booted ? "true" : "false") + "}";
   }
   o += m.targets.empty() ? "],\n" : "\n  ],\n";
   o += "  \"tests\": [";
@@ -83,9 +84,15 @@ Expected<Matrix> parse_matrix_json(const std::string& text) {
       if (signal_name(sig) == by) m.interrupt_signal = sig;
     if (!m.interrupt_signal) return fail("\"interrupted\": '" + by + "' is not a signal name");
   }
-  for (const auto& t : targets->array)
-    m.targets.push_back({t.text("name"), t.text("libc"), t.text("emulator"), t.text("tree"),
-                         t.text("baseline"), number_of(t, "seconds"), t.text("kernel")});
+  for (const auto& t : targets->array) {
+    MatrixTarget x{t.text("name"),     t.text("libc"),          t.text("emulator"),
+                   t.text("tree"),     t.text("baseline"),      number_of(t, "seconds"),
+                   t.text("kernel"),   t.text("version"),       t.text("abi")};
+    // Matrices written before the facts were kept have none: not booted.
+    const JsonValue* booted = t.get("booted");
+    x.booted = booted && booted->kind == JsonValue::Bool && booted->boolean;
+    m.targets.push_back(std::move(x));
+  }
   for (const auto& t : tests->array) {
     MatrixRow row;
     row.id = t.text("id");

@@ -227,9 +227,14 @@ struct Checker {
       ok = object(x, where);
       for (const char* key : {"name", "libc", "emulator", "tree", "baseline"})
         ok = ok && string(x, where, key, kReportNameBytes);
-      ok = ok && (!x.get("kernel") || string(x, where, "kernel", kReportNameBytes));
+      // Matrices of older runners have none of these.
+      for (const char* key : {"kernel", "version", "abi"})
+        ok = ok && (!x.get(key) || string(x, where, key, kReportNameBytes));
+      ok = ok && (!x.get("booted") || boolean(x, where, "booted"));
       if (!(ok && number(x, where, "seconds", 0, 1e9, false) &&
-            only(x, where, {"name", "libc", "emulator", "tree", "baseline", "seconds", "kernel"})))
+            only(x, where,
+                 {"name", "libc", "emulator", "tree", "baseline", "seconds", "kernel", "version",
+                  "abi", "booted"})))
         return false;
       if (x.text("name").empty()) return bad(where + ".name", "empty");
     }

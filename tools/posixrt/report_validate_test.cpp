@@ -111,6 +111,31 @@ TEST(ReportValidate, RefusesWhatNoWriterWritesSayingWhere) {
   }
 }
 
+// A column's facts are optional (older matrices lack them) but typed.
+TEST(ReportValidate, AMatrixColumnsFactsAreOptionalButTyped) {
+  Matrix m;
+  m.targets = {{"arm-musl-linux", "musl", "", "t", "", 1, "Linux 6.1 armv7l", "1.2.3", "armhf",
+                true}};
+  const std::string good = matrix_json(m);
+  EXPECT_TRUE(validate_report_text(good, ReportKind::matrix).ok());
+  EXPECT_TRUE(
+      validate_report_text(edit(good, ", \"booted\": true", ""), ReportKind::matrix).ok());
+  struct Case {
+    std::string text, error;
+  } cases[] = {
+      {edit(good, "\"booted\": true", "\"booted\": \"yes\""),
+       "targets[0].booted: not true or false"},
+      {edit(good, "\"abi\": \"armhf\"", "\"abi\": 7"), "targets[0].abi: not a string"},
+      {edit(good, "\"version\": \"1.2.3\"", "\"version\": null"),
+       "targets[0].version: not a string"},
+  };
+  for (const auto& c : cases) {
+    Status s = validate_report_text(c.text, ReportKind::matrix);
+    ASSERT_FALSE(s.ok()) << c.error;
+    EXPECT_EQ(s.error(), c.error);
+  }
+}
+
 TEST(ReportValidate, BoundsTheNumberOfRecordsAndTargets) {
   std::string records;
   for (std::size_t i = 0; i <= kReportRecords; ++i) records += i ? ",1" : "1";
