@@ -10,6 +10,12 @@ differences), the count the page shows, the detail of a cell with the
 program's exact output, and that the open panel leaves every column in view.
 The rows each filter must leave are worked out here from the fixture itself.
 
+Then the fixture given the facts a matrix groups its columns by (library
+release, ABI, a booted kernel) and a booted column: each view of where one
+dimension disagrees leaves the rows worked out here, the option says how
+many, and a cell opened by its column's name is the one marked although the
+columns are shown in another order than they ran in.
+
 Then the same fixture made hostile, as a report from an untrusted machine
 could be (markup, script, attribute breakouts, javascript: URLs and a huge
 output in every string it has): the page must still work under its
@@ -53,8 +59,11 @@ class Dom(html.parser.HTMLParser):
         self.detail_pres = []    # texts of <pre> inside the detail panel
         self.detail_text = []
         self.selected = []       # data-t of cells marked selected, with their row
+        self.view_options = {}   # value -> text of the options of the view choice
         self._stack = []         # open elements: (tag, role)
         self._row = None
+        self._select = None
+        self._option = None
 
     def handle_starttag(self, tag, attrs):
         a = dict(attrs)
@@ -75,6 +84,11 @@ class Dom(html.parser.HTMLParser):
             self.selected.append((self._row, a.get("data-t")))
         if tag == "span" and a.get("id") == "shown":
             role = "shown"
+        if tag == "select":
+            self._select = a.get("id")
+        if tag == "option" and self._select == "view":
+            self._option = a.get("value", "")
+            self.view_options[self._option] = ""
         if tag == "aside" and a.get("id") == "detail":
             self.detail_hidden = "hidden" in a
             role = "detail"
@@ -85,6 +99,10 @@ class Dom(html.parser.HTMLParser):
             self._stack.append((tag, role))
 
     def handle_endtag(self, tag):
+        if tag == "option":
+            self._option = None
+        if tag == "select":
+            self._select = None
         while self._stack:
             open_tag, _ = self._stack.pop()
             if open_tag == tag:
@@ -94,6 +112,8 @@ class Dom(html.parser.HTMLParser):
         return any(r == role for _, r in self._stack)
 
     def handle_data(self, data):
+        if self._option is not None:
+            self.view_options[self._option] += data
         if self._inside("row-head"):
             self.row_heads[self._row] += data
         if self._inside("shown"):
@@ -216,13 +236,106 @@ def main(argv):
             if right > left:
                 failures.append(f"layout: last column ends at {right}px, under the panel from {left}px")
 
+        failures += views(chromium, posixrt, doc, work)
         failures += hostile(chromium, posixrt, doc, work)
         for f in failures:
             print(f)
-        print(f"{len(cases) + 4} pages rendered, {len(failures)} problems")
+        print(f"{len(cases) + 9} pages rendered, {len(failures)} problems")
         return 1 if failures else 0
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+# The facts of the fixture's columns by name, and a booted column added.
+FACTS = {"host": ("2.36", "amd64", False), "arm-musl": ("1.2.3", "armhf", False),
+         "i386-glibc": ("2.36", "i386", False), "arm-musl-linux": ("1.2.3", "armhf", True)}
+
+
+def disagreeing(doc, view):
+    """The test ids where the view's dimension disagrees, from the definition."""
+    t = doc["targets"]
+
+    def compared(a, b):
+        if t[a]["libc"] != t[b]["libc"]:
+            return False
+        same = {k: t[a][k] == t[b][k] for k in ("version", "abi", "booted")}
+        if view == "kernel":
+            return same["version"] and same["abi"] and (t[a]["booted"] or t[b]["booted"])
+        if view == "release":
+            return same["abi"] and same["booted"] and not same["version"]
+        return same["version"] and same["booted"] and not same["abi"]
+
+    def ran(c):
+        return c is not None and c["verdict"] != "NOTRUN"
+
+    ids = set()
+    for test in doc["tests"]:
+        cells = test["cells"]
+        for a in range(len(cells)):
+            for b in range(a + 1, len(cells)):
+                if ran(cells[a]) and ran(cells[b]) and cells[a]["verdict"] != cells[b]["verdict"] \
+                        and compared(a, b):
+                    ids.add(test["id"])
+    return ids
+
+
+def views(chromium, posixrt, doc, work):
+    """The views of where one dimension disagrees, on the fixture with facts."""
+    problems = []
+    grouped = copy.deepcopy(doc)
+    # A booted kernel first, as a matrix runs it: it shows last of its group.
+    booted = copy.deepcopy(grouped["targets"][1])
+    booted["name"] = "arm-musl-linux"
+    grouped["targets"].insert(0, booted)
+    for test in grouped["tests"]:
+        cell = copy.deepcopy(test["cells"][1])
+        # The booted kernel passes what user mode fails.
+        if cell and cell["verdict"] == "FAIL":
+            cell["verdict"], cell["exit_status"], cell["reason"] = "PASS", 0, ""
+        test["cells"].insert(0, cell)
+    for target in grouped["targets"]:
+        target["version"], target["abi"], target["booted"] = FACTS[target["name"]]
+    wanted = {v: disagreeing(grouped, v) for v in ("kernel", "release", "abi")}
+    # The fixture tells the views apart: two leave different rows, one has no columns.
+    assert wanted["kernel"] and wanted["abi"] and wanted["kernel"] != wanted["abi"]
+    assert not wanted["release"]
+    fixture = os.path.join(work, "grouped.json")
+    with open(fixture, "w", encoding="utf-8") as f:
+        json.dump(grouped, f)
+    page = os.path.join(work, "grouped.html")
+    made = subprocess.run([posixrt, "matrix", "--from", fixture, "--html", page],
+                          capture_output=True, text=True)
+    if not os.path.exists(page):
+        return [f"views: posixrt wrote no report (status {made.returncode}): {made.stderr}"]
+    total = len(grouped["tests"])
+    sched = {t["id"] for t in grouped["tests"] if t["subsystem"] == "sched"}
+    for fragment, rows in (("view=kernel", wanted["kernel"]), ("view=abi", wanted["abi"]),
+                           ("view=abi&subsystem=sched", wanted["abi"] & sched),
+                           ("view=release", {t["id"] for t in grouped["tests"]})):
+        dom = render(chromium, page, fragment, work)
+        shown = {i for i, hidden in dom.rows.items() if not hidden}
+        if not dom.ready:
+            problems.append(f"views #{fragment}: the script did not run")
+        if shown != rows:
+            problems.append(f"views #{fragment}: rows left {sorted(shown)}, wanted {sorted(rows)}")
+        if dom.shown != f"{len(rows)} of {total} tests shown":
+            problems.append(f"views #{fragment}: count shown {dom.shown!r}")
+    # Each view that applies says how many rows it leaves; one without columns is not offered.
+    options = dom.view_options
+    for view in ("kernel", "abi"):
+        if not options.get(view, "").endswith(f" ({len(wanted[view])})"):
+            problems.append(f"views: option {view} says {options.get(view)!r}, not {len(wanted[view])} rows")
+    if "release" in options:
+        problems.append("views: a release view is offered with one release of each library")
+    # Opened by name, the booted column's cell is marked: index 0, shown last of its group.
+    test_id = sorted(wanted["kernel"])[0]
+    dom = render(chromium, page, f"cell={urllib.parse.quote(test_id, safe='')}@arm-musl-linux", work)
+    if dom.selected != [(test_id, "0")]:
+        problems.append(f"views: cell of arm-musl-linux marked as {dom.selected}")
+    text = "".join(dom.detail_text)
+    if f"{test_id} on arm-musl-linux" not in text or "in a booted kernel" not in text:
+        problems.append(f"views: detail of the booted column: {text[:200]!r}")
+    return problems
 
 
 PAYLOADS = [
