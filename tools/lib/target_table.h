@@ -13,8 +13,8 @@ namespace posixrt {
 
 // The columns, in the order they appear in the file.
 inline constexpr const char* kTargetColumns[] = {
-    "name",     "libc",       "version",  "arch",   "abi",    "cc",     "flags",
-    "sysroot",  "launcher",   "runner_cxx", "packages", "kernel", "checks",
+    "name",    "libc",     "version",    "arch",     "abi",    "cc",     "flags",
+    "sysroot", "launcher", "runner_cxx", "packages", "kernel", "checks",
 };
 
 // One row; a "-" column is an empty string (an empty list for packages).

@@ -8,7 +8,8 @@ namespace posixrt {
 namespace {
 
 const char* const kHeader =
-    "#name\tlibc\tversion\tarch\tabi\tcc\tflags\tsysroot\tlauncher\trunner_cxx\tpackages\tkernel\tchecks\n";
+    "#name\tlibc\tversion\tarch\tabi\tcc\tflags\tsysroot\tlauncher\t"
+    "runner_cxx\tpackages\tkernel\tchecks\n";
 
 TEST(TargetTable, ReadsEveryColumnAndDashAsNone) {
   std::string text =
@@ -95,7 +96,8 @@ TEST(TargetTable, NamesFileLineAndWhatIsWrong) {
       {[] {
          std::string many;
          for (std::size_t i = 0; i <= kTargetRows; ++i)
-           many += "t" + std::to_string(i) + "\tglibc\t2.36\tx86_64\tamd64\t-\t-\t-\t-\tg++\tgcc\t-\tall\n";
+           many += "t" + std::to_string(i) +
+                   "\tglibc\t2.36\tx86_64\tamd64\t-\t-\t-\t-\tg++\tgcc\t-\tall\n";
          return many;
        }(),
        "t.tsv:257: more than the limit of 256 targets"},

@@ -227,7 +227,8 @@ TEST(Matrix, MissingIsShownWhereItOccurs) {
   EXPECT_NE(summary.find("NOTRUN MISSING  seconds"), std::string::npos) << summary;
   EXPECT_NE(summary.find("      0       1 "), std::string::npos) << summary;
   std::string md = matrix_markdown(m);
-  EXPECT_NE(md.find("| NOTRUN | MISSING |\n|---|---|---|--:|--:|--:|--:|--:|--:|\n"), std::string::npos)
+  EXPECT_NE(md.find("| NOTRUN | MISSING |\n|---|---|---|--:|--:|--:|--:|--:|--:|\n"),
+            std::string::npos)
       << md;
   EXPECT_NE(md.find("| `a/1-1` | PASS | MISSING |"), std::string::npos) << md;
   std::string html = matrix_html(m);
@@ -350,15 +351,15 @@ TEST(Matrix, ReportsGroupColumnsAndOfferTheViewsThatApply) {
     t.booted = booted;
     return t;
   };
-  std::vector<MatrixTarget> targets = {target("arm-musl-linux", "musl", "armhf", true),
-                                       target("host", "glibc", "amd64", false),
-                                       target("arm-musl", "musl", "armhf", false),
-                                       target("armel-musl", "musl", "armel", false)};
+  std::vector<MatrixTarget> targets = {
+      target("arm-musl-linux", "musl", "armhf", true), target("host", "glibc", "amd64", false),
+      target("arm-musl", "musl", "armhf", false), target("armel-musl", "musl", "armel", false)};
   auto runs = [](Verdict a, Verdict b, Verdict c) {
     return std::vector<Record>{rec("a/1-1", a, 0), rec("b/1-1", b, 0), rec("c/1-1", c, 0)};
   };
   const Verdict P = Verdict::Pass, F = Verdict::Fail;
-  Matrix m = build_matrix(targets, {runs(F, P, P), runs(P, P, P), runs(P, P, P), runs(P, F, P)}, {});
+  Matrix m =
+      build_matrix(targets, {runs(F, P, P), runs(P, P, P), runs(P, P, P), runs(P, F, P)}, {});
 
   std::string html = matrix_html(m);
   EXPECT_NE(html.find("<tr class=\"groups\"><th colspan=\"2\"></th><th colspan=\"1\">glibc "
@@ -377,8 +378,8 @@ TEST(Matrix, ReportsGroupColumnsAndOfferTheViewsThatApply) {
   std::string a = html.substr(row, html.find("</tr>", row) - row);
   EXPECT_NE(a.find("data-disagree=\"kernel\""), std::string::npos) << a;
   at = 0;
-  for (const char* cell : {"data-t=\"1\"", "data-t=\"3\"", "data-t=\"2\"",
-                           "data-t=\"0\" data-verdict=\"FAIL\""}) {
+  for (const char* cell :
+       {"data-t=\"1\"", "data-t=\"3\"", "data-t=\"2\"", "data-t=\"0\" data-verdict=\"FAIL\""}) {
     std::size_t next = a.find(cell, at);
     ASSERT_NE(next, std::string::npos) << cell << " in " << a;
     at = next;
@@ -393,8 +394,9 @@ TEST(Matrix, ReportsGroupColumnsAndOfferTheViewsThatApply) {
             std::string::npos)
       << html;
   Baseline b;
-  EXPECT_NE(matrix_html(sample(&b)).find("<select id=\"view\" disabled><option value=\"\">any "
-                                         "test</option></select>"),
+  EXPECT_NE(matrix_html(sample(&b))
+                .find("<select id=\"view\" disabled><option value=\"\">any "
+                      "test</option></select>"),
             std::string::npos)
       << "columns without facts: no view";
 

@@ -329,7 +329,7 @@ std::string matrix_html(const Matrix& m) {
   for (std::size_t t : order) {
     const MatrixTarget& x = m.targets[t];
     TargetCounts n = count_target(m, t);
-    std::string runs_by = x.booted            ? std::string("a booted kernel")
+    std::string runs_by = x.booted             ? std::string("a booted kernel")
                           : x.emulator.empty() ? std::string("native")
                                                : esc(x.emulator);
     o += "<tr data-target=\"" + esc(x.name) + "\"><th>" + esc(x.name) + "</th><td>" +
@@ -380,14 +380,15 @@ std::string matrix_html(const Matrix& m) {
     const MatrixTarget& x = m.targets[t];
     std::string facts = x.abi.empty() ? x.libc : x.abi;
     if (x.booted) facts += ", booted";
-    o += "<th>" + esc(x.name) + "<br><small>" + esc(facts) + "</small><br><small>" +
-         esc(x.kernel) + "</small></th>";
+    o += "<th>" + esc(x.name) + "<br><small>" + esc(facts) + "</small><br><small>" + esc(x.kernel) +
+         "</small></th>";
   }
   o += "</tr></thead>\n<tbody>\n";
   for (const auto& row : m.rows) {
     std::string disagree;
     for (View v : kViews)
-      if (disagrees(m, row, v)) disagree += (disagree.empty() ? "" : " ") + std::string(view_name(v));
+      if (disagrees(m, row, v))
+        disagree += (disagree.empty() ? "" : " ") + std::string(view_name(v));
     o += "<tr data-id=\"" + esc(row.id) + "\" data-subsystem=\"" + esc(row.subsystem) +
          "\" data-differs=\"" + (row.differs() ? "1" : "0") + "\" data-non-pass=\"" +
          (row.all_pass() ? "0" : "1") + "\" data-disagree=\"" + disagree + "\"" +

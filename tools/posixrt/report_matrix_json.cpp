@@ -85,9 +85,9 @@ Expected<Matrix> parse_matrix_json(const std::string& text) {
     if (!m.interrupt_signal) return fail("\"interrupted\": '" + by + "' is not a signal name");
   }
   for (const auto& t : targets->array) {
-    MatrixTarget x{t.text("name"),     t.text("libc"),          t.text("emulator"),
-                   t.text("tree"),     t.text("baseline"),      number_of(t, "seconds"),
-                   t.text("kernel"),   t.text("version"),       t.text("abi")};
+    MatrixTarget x{t.text("name"),   t.text("libc"),     t.text("emulator"),
+                   t.text("tree"),   t.text("baseline"), number_of(t, "seconds"),
+                   t.text("kernel"), t.text("version"),  t.text("abi")};
     // Matrices written before the facts were kept have none: not booted.
     const JsonValue* booted = t.get("booted");
     x.booted = booted && booted->kind == JsonValue::Bool && booted->boolean;

@@ -114,12 +114,11 @@ TEST(ReportValidate, RefusesWhatNoWriterWritesSayingWhere) {
 // A column's facts are optional (older matrices lack them) but typed.
 TEST(ReportValidate, AMatrixColumnsFactsAreOptionalButTyped) {
   Matrix m;
-  m.targets = {{"arm-musl-linux", "musl", "", "t", "", 1, "Linux 6.1 armv7l", "1.2.3", "armhf",
-                true}};
+  m.targets = {
+      {"arm-musl-linux", "musl", "", "t", "", 1, "Linux 6.1 armv7l", "1.2.3", "armhf", true}};
   const std::string good = matrix_json(m);
   EXPECT_TRUE(validate_report_text(good, ReportKind::matrix).ok());
-  EXPECT_TRUE(
-      validate_report_text(edit(good, ", \"booted\": true", ""), ReportKind::matrix).ok());
+  EXPECT_TRUE(validate_report_text(edit(good, ", \"booted\": true", ""), ReportKind::matrix).ok());
   struct Case {
     std::string text, error;
   } cases[] = {
