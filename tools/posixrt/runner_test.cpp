@@ -349,25 +349,10 @@ TEST(Runner, InterruptedRunKillsEverythingAndWritesAPartialReport) {
                 "fake/6-1",     "fake/1-1", "fake/2-1"};
     sup.start(req);
     std::vector<Supervisor::Finished> done;
-    // Wait until the runner has started the program that hangs.
-    pid_t runner = 0;
+    // Wait until the runner has started the program that hangs: our own
+    // child, never another test's runner running the same fake tree.
     std::vector<pid_t> hung;
-    for (int i = 0; i < 500 && hung.empty(); ++i) {
-      auto some = sup.wait(0.01);
-      done.insert(done.end(), some.begin(), some.end());
-      for (const auto& e : std::filesystem::directory_iterator("/proc")) {
-        std::string name = e.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::error_code ec;
-        if (std::filesystem::read_symlink(e.path() / "exe", ec) == POSIXRT_BINARY) {
-          auto kids = children_of(std::stoi(name), hang);
-          if (!kids.empty()) {
-            runner = std::stoi(name);
-            hung = kids;
-          }
-        }
-      }
-    }
+    pid_t runner = runner_running(sup, hang, &hung);
     ASSERT_FALSE(hung.empty()) << "the runner never started the hanging program";
     kill(runner, sig);
     for (int i = 0; i < 500 && done.empty(); ++i) {
