@@ -2,7 +2,9 @@
 # Prints figures, judges nothing: for each target, the clean build time of all
 # programs, then the whole suite run by posixrt (without and with recorded
 # durations), by ctest -j2 and by a plain sequential loop, side by side; then,
-# with more than one target, all of them at once as one matrix.
+# with more than one target, all of them at once as one matrix, against its
+# two floors: the longest single test, and the CPU time of all its runs over
+# the cores (/usr/bin/time, Debian's package time, measures it).
 #
 # usage: tools/bench/bench.sh [TARGET...]   (targets of targets.tsv; default:
 #        host and the table's first target run under an emulator)
@@ -99,13 +101,24 @@ if [ $# -gt 1 ]; then
     report=$(mktemp)
     # The first matrix only settles the recorded durations of each tree.
     "$runner" matrix $trees >/dev/null || true
-    summary=$("$runner" matrix $trees --json "$report" || true)
+    # The CPU time of the runner and of everything it waited for: every
+    # program, emulator and booted guest of the matrix.
+    times=$(mktemp)
+    summary=$(/usr/bin/time -f '%U %S' -o "$times" "$runner" matrix $trees --json "$report" || true)
     runs=$(echo "$summary" | sed -n 's/^matrix: .*, \([0-9]*\) runs in .*/\1/p')
     wall=$(json_field "$report" seconds)
     longest=$(echo "$summary" | sed -n 's/^longest single test: \([0-9.]*\) s (\(.*\)); .*/\1 \2/p')
-    rm -f "$report"
+    cpu=$(awk 'END { print $1 + $2 }' "$times")
+    cores=$(nproc)
+    cpu_floor=$(calc "$cpu / $cores")
+    floor=$(calc "($cpu_floor > ${longest%% *}) ? $cpu_floor : ${longest%% *}")
+    rm -f "$report" "$times"
     echo "== matrix of $targets: $runs program runs at once"
     printf '  matrix wall time:                   %6.2f s\n' "$wall"
     printf '  longest single test in it:          %6.2f s  (%s)\n' "${longest%% *}" "${longest#* }"
     printf '  ratio matrix / longest test:        %6.2f\n' "$(calc "$wall / ${longest%% *}")"
+    printf '  CPU time of all its runs:           %6.2f s  (%.2f s over %d cores)\n' \
+        "$cpu" "$cpu_floor" "$cores"
+    printf '  ratio matrix / the larger floor:    %6.2f  (goal: at most 1.25)\n' \
+        "$(calc "$wall / $floor")"
 fi
