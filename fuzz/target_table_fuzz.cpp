@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::set<std::string> names;
   for (const auto& row : *rows) {
     if (row.name.empty() || !names.insert(row.name).second) abort();
-    if (row.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") != std::string::npos)
+    if (row.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789.-") != std::string::npos)
       abort();
     if (posixrt::find_target_row(*rows, row.name) != &row) abort();
   }

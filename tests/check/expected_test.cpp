@@ -192,5 +192,36 @@ TEST(Pattern, NestedRepetitionEndsAndBackReferencesAreRefused) {
     EXPECT_NE(r.error().find("back-reference"), std::string::npos) << r.error();
   }
   EXPECT_TRUE(check_pattern("a\\\\1"));  // an escaped backslash, then a digit
+  // Shapes that once made the compiler take gigabytes or minutes.
+  struct Shape {
+    std::string pattern;
+    const char* refusal;  // nullptr: accepted
+  };
+  const std::string past = "past the limit of 4096";
+  const Shape shapes[] = {
+      {"[0-9]{9} secs", nullptr},
+      {"(ab){2000}", nullptr},
+      {"[]{}a]{4000}", nullptr},  // the braces inside the brackets are members
+      {"(a*)*b", nullptr},
+      {"[[:digit:]]+ x", nullptr},
+      {"(a{100}){100}", past.c_str()},
+      {"(((a|b){20}){20}){20}", past.c_str()},
+      {"a{4097}", past.c_str()},
+      {"a{2,5000}", past.c_str()},
+      {"a{5000,}", past.c_str()},
+      {"a" + std::string(100, '+'), "a repetition right after another ('++')"},
+      {"a*?", "a repetition right after another ('*?')"},
+      {"a{2}*", "a repetition right after another ('}*')"},
+      {std::string(17, '(') + "a" + std::string(17, ')'), "groups nested deeper than 16"},
+  };
+  for (const auto& c : shapes) {
+    posixrt::Status checked = check_pattern(c.pattern);
+    if (!c.refusal) {
+      EXPECT_TRUE(checked) << c.pattern << ": " << checked.error();
+    } else {
+      ASSERT_FALSE(checked) << c.pattern;
+      EXPECT_NE(checked.error().find(c.refusal), std::string::npos) << checked.error();
+    }
+  }
   EXPECT_FALSE(pattern_matches("a", std::string("a\0b", 3)));
 }

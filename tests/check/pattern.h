@@ -11,9 +11,13 @@ namespace posixrt::check {
 
 // Patterns are written by hand and short; the lines they are matched against
 // are a program's output. Both are bounded so that neither can make a check
-// slow, and a back-reference (the one construct whose matching can take
-// exponential time) is refused.
+// slow: check_pattern refuses the shapes that make matching or compiling
+// costly (back-references, bounds whose copies multiply past
+// kPatternExpansion, repetitions stacked on repetitions, groups nested past
+// kPatternDepth).
 inline constexpr std::size_t kPatternBytes = 1024;
+inline constexpr std::size_t kPatternExpansion = 4096;
+inline constexpr std::size_t kPatternDepth = 16;
 inline constexpr std::size_t kPatternLineBytes = 4096;
 
 // Whether pattern is a valid expression no longer than kPatternBytes; if not,

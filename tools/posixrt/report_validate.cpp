@@ -186,7 +186,7 @@ struct Checker {
         (!doc.get("kernel") || string(doc, "", "kernel", kReportNameBytes)) &&
         string(doc, "", "host", kReportNameBytes) && string(doc, "", "started", kReportNameBytes) &&
         number(doc, "", "seconds", 0, 1e9, false) && signal(doc, "", "interrupted") &&
-        number(doc, "", "output_cap", 1, kSizeMax, true) &&
+        number(doc, "", "output_cap", 0, kSizeMax, true) &&
         number(doc, "", "runner_cpu_seconds", 0, 1e9, false) &&
         number(doc, "", "runner_peak_kib", 0, kSizeMax, true) &&
         only(doc, "",

@@ -46,6 +46,12 @@ std::string edit(std::string text, const std::string& from, const std::string& t
 TEST(ReportValidate, WhatTheWritersWriteIsValid) {
   EXPECT_TRUE(validate_report_text(run_report(), ReportKind::run).ok())
       << validate_report_text(run_report(), ReportKind::run).error();
+  // A run rebuilt from a board farm's results, which do not say the cap.
+  RunInfo farm;
+  farm.target = "arm-musl-linux";
+  farm.libc = "musl";
+  Status from_farm = validate_report_text(json_report(farm, {}), ReportKind::run);
+  EXPECT_TRUE(from_farm.ok()) << from_farm.error();
   Matrix m;
   m.targets = {{"host", "glibc", "", "build/host", "", 1},
                {"arm-musl", "musl", "qemu-arm", "t", "", 2}};
