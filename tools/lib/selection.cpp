@@ -24,6 +24,7 @@ static std::size_t edit_distance(const std::string& a, const std::string& b) {
 
 std::vector<std::string> closest_ids(const std::vector<std::string>& known,
                                      const std::string& wanted, std::size_t count) {
+  if (wanted.size() > kClosestIdBytes) return {};
   std::vector<std::pair<std::size_t, std::string>> scored;
   for (const auto& id : known) scored.push_back({edit_distance(wanted, id), id});
   std::sort(scored.begin(), scored.end());

@@ -22,7 +22,10 @@ bool selected(const std::vector<std::string>& selectors, const std::string& id);
 Expected<std::vector<std::string>> select_tests(const std::vector<std::string>& known,
                                                 const std::vector<std::string>& selectors);
 
-// Up to `count` known ids nearest to `wanted` by edit distance.
+// Up to `count` known ids nearest to `wanted` by edit distance; none for a
+// `wanted` longer than kClosestIdBytes, which no id is close to (and whose
+// distances would cost its length times every known id's).
+inline constexpr std::size_t kClosestIdBytes = 256;
 std::vector<std::string> closest_ids(const std::vector<std::string>& known,
                                      const std::string& wanted, std::size_t count = 3);
 

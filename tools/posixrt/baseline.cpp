@@ -10,6 +10,10 @@
 
 namespace posixrt {
 
+namespace {
+constexpr std::size_t kSuggestedUnknown = 20;
+}
+
 Verdict Baseline::expect(const std::string& id) const {
   auto it = expected.find(id);
   return it == expected.end() ? Verdict::Pass : it->second;
@@ -52,7 +56,10 @@ Expected<Baseline> parse_baseline(const std::string& text, const std::string& na
     if (!ids.count(w[0])) {
       std::string why = name + ":" + std::to_string(number) + ": '" + w[0] +
                         "' names no test of this tree (ignored)";
-      auto near = closest_ids(known, w[0]);
+      // Suggestions for the first few only: a baseline of another tree names
+      // hundreds, and each costs a pass over every known id.
+      auto near = b.unknown.size() < kSuggestedUnknown ? closest_ids(known, w[0])
+                                                       : std::vector<std::string>{};
       if (!near.empty()) {
         why += "; closest known:";
         for (const auto& n : near) why += " " + n;

@@ -72,6 +72,16 @@ TEST(Baseline, TestsNotInTheTreeAreWarningsEach) {
   EXPECT_EQ(b->expected.size(), 1u);
   EXPECT_EQ(b->expect("sigacton/1-1"), Verdict::Pass);
   EXPECT_EQ(b->reasons.count("mq_open/2-2"), 0u);
+
+  // Closest ids for the first twenty only, and never for an id no known one is near.
+  std::string many = std::string(300, 'x') + "/1-1 FAIL\n";
+  for (int i = 0; i < 21; ++i) many += "sigacton/" + std::to_string(i) + "-1 FAIL\n";
+  Expected<Baseline> lots = parse_baseline(many, "b.txt", kKnown);
+  ASSERT_TRUE(lots) << lots.error();
+  ASSERT_EQ(lots->unknown.size(), 22u);
+  EXPECT_EQ(lots->unknown[0].find("closest"), std::string::npos) << lots->unknown[0];
+  EXPECT_NE(lots->unknown[19].find("closest known: "), std::string::npos) << lots->unknown[19];
+  EXPECT_EQ(lots->unknown[20].find("closest"), std::string::npos) << lots->unknown[20];
 }
 
 TEST(Baseline, DifferencesBothWaysButNotTestsNotRun) {
