@@ -8,7 +8,7 @@
 # one this machine already takes Debian from.
 #
 # What a compiler then needs from the sysroot is prepared here too: a musl
-# wrapper's specs file is rewritten to point into the sysroot (headers, start
+# wrapper's compiler-driver file is rewritten to point into the sysroot (headers, start
 # files, library and, as the program interpreter, the release's own loader),
 # and the /lib and /lib64 of a merged-/usr release (which glibc's linker
 # scripts name) become links into usr/.
@@ -145,11 +145,11 @@ for dir in lib lib64; do
     fi
 done
 sysroot_abs=$(cd "$sysroot" && pwd)
-for specs in "$sysroot"/usr/lib/*/musl-gcc.specs; do
-    [ -f "$specs" ] || continue
-    libdir=$(dirname "$specs")
+for driver_file in "$sysroot"/usr/lib/*/musl-gcc.specs; do
+    [ -f "$driver_file" ] || continue
+    libdir=$(dirname "$driver_file")
     sed -e "s|/usr/|$sysroot_abs/usr/|g" \
         -e "s|-dynamic-linker [^ ]*|-dynamic-linker $sysroot_abs/usr/lib/$(basename "$libdir")/libc.so|" \
-        "$specs" > "$sysroot/musl-gcc.specs"
+        "$driver_file" > "$sysroot/musl-gcc.specs"
 done
 echo "$*" > "$stamp"
