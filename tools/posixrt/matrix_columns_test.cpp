@@ -2,19 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "matrix_column_fixture.h"
+
 namespace posixrt {
 namespace {
-
-MatrixTarget column(const std::string& name, const std::string& libc, const std::string& version,
-                    const std::string& abi, bool booted = false) {
-  MatrixTarget t;
-  t.name = name;
-  t.libc = libc;
-  t.version = version;
-  t.abi = abi;
-  t.booted = booted;
-  return t;
-}
 
 TEST(MatrixColumns, ReleasesCompareByTheirNumbers) {
   struct Case {
