@@ -21,23 +21,24 @@ endif()
 
 # The runner is C++ with its standard library, which the target's own C
 # library may not carry (musl trees): a static link with the g++ of the
-# target's row (runner_cxx) brings everything it needs. It is most of a
-# tree's build time; a tree that is never installed (the test command's trees
-# of targets whose checks are "links") can do without it.
+# target's row (runner_cxx) brings everything it needs. What it is depends on
+# that compiler alone, so the trees beside this one share one build of it per
+# runner_cxx (build/static-runner/<runner_cxx>), made by whichever tree needs
+# it first. A tree that is never installed (the test command's trees of
+# targets whose checks are "links") can do without it.
 option(POSIXRT_STATIC_RUNNER "Build the static runner an installed tree carries" ON)
 if(NOT POSIXRT_STATIC_RUNNER)
   return()
 endif()
-include(ExternalProject)
-ExternalProject_Add(posixrt_static_runner
-  SOURCE_DIR ${PROJECT_SOURCE_DIR}/tools/static
-  BINARY_DIR ${CMAKE_BINARY_DIR}/static-runner
-  CMAKE_ARGS
-    -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/runner.cmake
-    -DPOSIXRT_TARGET=${POSIXRT_TARGET}
-    -DPOSIXRT_VERSION=${PROJECT_VERSION}
-    -DCMAKE_BUILD_TYPE=Release
-  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target posixrt
-  BUILD_ALWAYS ON
-  INSTALL_COMMAND "")
-install(PROGRAMS ${CMAKE_BINARY_DIR}/static-runner/posixrt/posixrt DESTINATION bin)
+get_filename_component(posixrt_build_root ${CMAKE_BINARY_DIR} DIRECTORY)
+set(POSIXRT_STATIC_RUNNERS ${posixrt_build_root}/static-runner CACHE PATH
+  "Where the static runners are built, one directory per runner_cxx of targets.tsv")
+set(posixrt_static_runner ${POSIXRT_STATIC_RUNNERS}/${posixrt_row_runner_cxx})
+add_custom_target(posixrt_static_runner ALL
+  COMMAND ${CMAKE_COMMAND} -D SOURCE=${PROJECT_SOURCE_DIR} -D BINARY=${posixrt_static_runner}
+    -D TARGET=${POSIXRT_TARGET} -D VERSION=${PROJECT_VERSION} -D GENERATOR=${CMAKE_GENERATOR}
+    -P ${PROJECT_SOURCE_DIR}/cmake/static_runner.cmake
+  BYPRODUCTS ${posixrt_static_runner}/posixrt/posixrt
+  USES_TERMINAL
+  VERBATIM)
+install(PROGRAMS ${posixrt_static_runner}/posixrt/posixrt DESTINATION bin)

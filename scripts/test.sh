@@ -1,15 +1,16 @@
 #!/bin/sh
-# The project's own tests: builds every target of targets.tsv (the host tree
-# last, so that its checks find the others) and runs the checks of every
+# The project's own tests: builds every target of targets.tsv (the host's
+# last, in the dev tree, where every warning in the host-side code is an
+# error and whose checks find the other trees) and runs the checks of every
 # program against its expected records, fault cases and link rules on every
 # tree whose row says "all" in its checks column (the links alone on the
 # others), the whole suite of every target against its baseline (a booted
 # target's in its guest: one boot for each set of programs, and one for every
-# booted target in the matrix) and the HTML report in a browser; then the dev
-# tree (every warning an error in the host-side code) and, under the address
-# and undefined-behaviour sanitizers, the tools' tests, a full run of the host
-# tree and the checker on it; then each parser's fuzz target for a few
-# seconds, and the local LAVA job.
+# booted target in the matrix), every such tree installed with its static
+# runner (built once per runner compiler), and the HTML report in a browser;
+# then, under the address and undefined-behaviour sanitizers, the tools'
+# tests, a full run of the host tree and the checker on it; then each
+# parser's fuzz target for a few seconds, and the local LAVA job.
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/targets.sh
@@ -25,7 +26,7 @@ if command -v ccache >/dev/null; then
     export CCACHE_BASEDIR="$PWD"
 fi
 
-for preset in $(echo "$targets" | grep -vx host) host dev asan; do
+for preset in $(echo "$targets" | grep -vx host) dev asan; do
     # Only the trees checked in full are installed and run by their own runner.
     runner=ON
     [ "$(target_column "$preset" checks 2>/dev/null)" != links ] || runner=OFF
@@ -33,9 +34,9 @@ for preset in $(echo "$targets" | grep -vx host) host dev asan; do
     cmake --build --preset "$preset"
 done
 
-ctest --preset host -L 'tools|checks' --output-on-failure
+ctest --preset dev --output-on-failure
 ctest --preset asan --output-on-failure
 # Every parser's fuzz target from its seeds, a few seconds each.
 fuzz/run.sh 5
 # The booted ARM target once more, as a LAVA job run by LAVA's own dispatcher.
-scripts/lava-local.sh arm-musl-linux build/host
+scripts/lava-local.sh arm-musl-linux build/dev

@@ -20,7 +20,7 @@ static std::vector<std::string> words_of(const std::string& s) {
   return out;
 }
 
-static bool blank(const std::string& s) {
+static bool only_whitespace(const std::string& s) {
   return s.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
 }
 
@@ -56,7 +56,7 @@ std::vector<std::string> baseline_problems(const std::string& path, const std::s
     }
     seen[id] = number;
     order.push_back(id);
-    if (verdict != "PASS" && blank(reason))
+    if (verdict != "PASS" && only_whitespace(reason))
       problems.push_back(where + ": " + id + " " + verdict + " has no reason after '#'");
     std::string record = in.records->lookup(id, target, row->libc);
     if (record.empty()) {
@@ -84,7 +84,7 @@ static Expected<std::vector<std::string>> catalogue_ids(const std::string& path)
   std::istringstream lines(*text);
   std::string line;
   while (std::getline(lines, line)) {
-    if (line.rfind("#", 0) == 0 || blank(line)) continue;
+    if (line.rfind("#", 0) == 0 || only_whitespace(line)) continue;
     ids.push_back(line.substr(0, line.find('\t')));
   }
   return ids;

@@ -110,6 +110,11 @@ std::string JsonValue::text(const std::string& key) const {
   return v && v->kind == String ? v->string : std::string();
 }
 
+double JsonValue::number_at(const std::string& key) const {
+  const JsonValue* v = get(key);
+  return v && v->kind == Number ? v->number : 0;
+}
+
 namespace {
 
 // Values in one document: well above any report of ours, and a bound on the

@@ -35,6 +35,7 @@ struct JsonValue {
 
   const JsonValue* get(const std::string& key) const;
   std::string text(const std::string& key) const;  // "" unless a string member
+  double number_at(const std::string& key) const;  // 0 unless a number member
 };
 
 // The document in text. Error: what is wrong and where, "expected ':' at byte 12".

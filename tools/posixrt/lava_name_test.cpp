@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <set>
 
 namespace posixrt {
@@ -24,10 +23,11 @@ TEST(LavaName, MapsIdsReadablyAndBack) {
       {"\xff\n", "_FF_0A"},
       {"//", ".."},
   };
-  const std::regex lava("^[-_a-zA-Z0-9.]+$");
+  // What LAVA takes in a test case's name.
+  const char* lava = "-_.abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   for (const auto& c : cases) {
     EXPECT_EQ(to_lava_name(c.id), c.name) << c.id;
-    EXPECT_TRUE(std::regex_match(c.name, lava)) << c.name;
+    EXPECT_TRUE(!c.name.empty() && c.name.find_first_not_of(lava) == std::string::npos) << c.name;
     Expected<std::string> back = from_lava_name(c.name);
     ASSERT_TRUE(back) << c.name << ": " << back.error();
     EXPECT_EQ(*back, c.id);

@@ -9,11 +9,6 @@ namespace posixrt {
 
 namespace {
 
-double number_of(const JsonValue& v, const std::string& key) {
-  const JsonValue* x = v.get(key);
-  return x && x->kind == JsonValue::Number ? x->number : 0;
-}
-
 // An integer member within [low, high]; otherwise (absent, null, out of
 // range: an int cannot hold every double) none.
 int integer_of(const JsonValue& v, const std::string& key, int low, int high, int none) {
@@ -70,7 +65,7 @@ Status read_record_outcome(const JsonValue& c, Record& r) {
   r.reason = c.text("reason");
   r.exit_status = integer_of(c, "exit_status", 0, 255, -1);
   r.signal = integer_of(c, "signal_number", 1, 1024, 0);
-  r.seconds = number_of(c, "seconds");
+  r.seconds = c.number_at("seconds");
   r.pid = integer_of(c, "pid", 1, 2147483647, 0);
   r.out = c.text("stdout");
   r.err = c.text("stderr");

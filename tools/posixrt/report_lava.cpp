@@ -16,7 +16,7 @@ std::string one_line(const std::string& s) {
   return out;
 }
 
-std::string signal(const std::string& name, const char* result, double seconds) {
+std::string testcase_signal(const std::string& name, const char* result, double seconds) {
   char measurement[32];
   snprintf(measurement, sizeof measurement, "%.3f", seconds);
   // On a line of its own: the console may hold a partial line of a test's
@@ -51,7 +51,7 @@ std::string lava_case(const Record& r) {
   if (r.verdict != Verdict::Pass)
     out = kLavaFactPrefix + std::string(verdict_name(r.verdict)) + " " + one_line(r.id) + ": " +
           one_line(r.reason) + "\n";
-  return out + signal(to_lava_name(r.id), lava_result(r.verdict), r.seconds);
+  return out + testcase_signal(to_lava_name(r.id), lava_result(r.verdict), r.seconds);
 }
 
 std::string lava_baseline_case(const RunInfo& info, std::size_t differences) {
@@ -59,7 +59,7 @@ std::string lava_baseline_case(const RunInfo& info, std::size_t differences) {
   if (differences)
     out = kLavaFactPrefix + std::string("FAIL baseline: ") + std::to_string(differences) +
           " verdict(s) differ\n";
-  return out + signal(kLavaBaselineCase, differences ? "fail" : "pass", info.seconds);
+  return out + testcase_signal(kLavaBaselineCase, differences ? "fail" : "pass", info.seconds);
 }
 
 }  // namespace posixrt

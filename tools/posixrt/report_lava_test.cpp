@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <optional>
 
 namespace posixrt {
 namespace {
@@ -16,8 +17,26 @@ Record record(const std::string& id, Verdict v, const std::string& reason, doubl
   return r;
 }
 
-// The dispatcher's own pattern for a signal, and how it splits the words.
-const std::regex kSignal("<LAVA_SIGNAL_(\\S+) ([^>]+)>");
+// A signal as the dispatcher reads it: "<LAVA_SIGNAL_" KIND " " WORDS ">",
+// KIND without blanks, WORDS without '>'.
+struct Signal {
+  std::size_t at = 0;
+  std::string kind, words;
+};
+
+std::optional<Signal> find_signal(const std::string& out) {
+  const std::string start = "<LAVA_SIGNAL_";
+  Signal s;
+  s.at = out.find(start);
+  if (s.at == std::string::npos) return std::nullopt;
+  std::size_t i = s.at + start.size();
+  while (i < out.size() && !isspace(static_cast<unsigned char>(out[i]))) s.kind += out[i++];
+  if (s.kind.empty() || i == out.size() || out[i] != ' ') return std::nullopt;
+  std::size_t end = out.find('>', ++i);
+  if (end == std::string::npos || end == i) return std::nullopt;
+  s.words = out.substr(i, end - i);
+  return s;
+}
 
 TEST(LavaReport, OneSignalPerTestWithResultAndDuration) {
   struct Case {
@@ -30,13 +49,14 @@ TEST(LavaReport, OneSignalPerTestWithResultAndDuration) {
                {Verdict::NotRun, "unknown"}};
   for (const auto& c : cases) {
     std::string out = lava_case(record("sigaction/1-1", c.verdict, "why\nnot", 1.23456));
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(out, m, kSignal)) << out;
-    EXPECT_EQ(m[1], "TESTCASE");
-    EXPECT_EQ(m[2], std::string("TEST_CASE_ID=sigaction.1-1 RESULT=") + c.result +
-                        " MEASUREMENT=1.235 UNITS=seconds");
+    std::optional<Signal> signal = find_signal(out);
+    ASSERT_TRUE(signal) << out;
+    EXPECT_EQ(signal->kind, "TESTCASE");
+    EXPECT_EQ(signal->words, std::string("TEST_CASE_ID=sigaction.1-1 RESULT=") + c.result +
+                                 " MEASUREMENT=1.235 UNITS=seconds");
     // Begins and ends a line of its own.
-    EXPECT_EQ(out.compare(m.position(0) - 1, 1, "\n"), 0);
+    ASSERT_GT(signal->at, 0u);
+    EXPECT_EQ(out[signal->at - 1], '\n');
     EXPECT_EQ(out.back(), '\n');
     std::string note =
         std::string("posixrt-lava ") + verdict_name(c.verdict) + " sigaction/1-1: why not\n";

@@ -20,11 +20,6 @@ std::string cell_json(const Cell& c) {
   return o + "}";
 }
 
-double number_of(const JsonValue& v, const std::string& key) {
-  const JsonValue* x = v.get(key);
-  return x && x->kind == JsonValue::Number ? x->number : 0;
-}
-
 }  // namespace
 
 std::string matrix_json(const Matrix& m) {
@@ -77,7 +72,7 @@ Expected<Matrix> parse_matrix_json(const std::string& text) {
   Matrix m;
   m.host = doc.text("host");
   m.started = doc.text("started");
-  m.seconds = number_of(doc, "seconds");
+  m.seconds = doc.number_at("seconds");
   // Written by name; read back to the number the name stands for.
   if (std::string by = doc.text("interrupted"); !by.empty()) {
     for (int sig = 1; sig < 65 && !m.interrupt_signal; ++sig)
@@ -86,7 +81,7 @@ Expected<Matrix> parse_matrix_json(const std::string& text) {
   }
   for (const auto& t : targets->array) {
     MatrixTarget x{t.text("name"),   t.text("libc"),     t.text("emulator"),
-                   t.text("tree"),   t.text("baseline"), number_of(t, "seconds"),
+                   t.text("tree"),   t.text("baseline"), t.number_at("seconds"),
                    t.text("kernel"), t.text("version"),  t.text("abi")};
     // Matrices written before the facts were kept have none: not booted.
     const JsonValue* booted = t.get("booted");

@@ -1,15 +1,44 @@
 #include "tap_check.h"
 
-#include <regex>
+#include <regex.h>
+#include <stdlib.h>
+
 #include <sstream>
 
 namespace posixrt {
 
+namespace {
+
+// A POSIX extended expression matched against a whole line, with its groups.
+struct Pattern {
+  regex_t re;
+  // The expressions are this file's own: one that does not compile is a bug here.
+  explicit Pattern(const char* ere) {
+    if (regcomp(&re, ere, REG_EXTENDED) != 0) abort();
+  }
+  ~Pattern() { regfree(&re); }
+  Pattern(const Pattern&) = delete;
+  Pattern& operator=(const Pattern&) = delete;
+  bool match(const std::string& line) {
+    return regexec(&re, line.c_str(), kGroups, groups, 0) == 0 && groups[0].rm_so == 0 &&
+           std::size_t(groups[0].rm_eo) == line.size();
+  }
+  // Group n of the last match, "" if it took no part.
+  std::string group(const std::string& line, int n) const {
+    if (groups[n].rm_so < 0) return "";
+    return line.substr(groups[n].rm_so, groups[n].rm_eo - groups[n].rm_so);
+  }
+  static constexpr int kGroups = 10;
+  regmatch_t groups[kGroups];
+};
+
+}  // namespace
+
 std::string check_tap14(const std::string& stream) {
-  static const std::regex plan("1\\.\\.(\\d+)( #.*)?");
+  Pattern plan("^1\\.\\.([0-9]+)( #.*)?$");
   // Description: anything without an unescaped '#'; then an optional directive.
-  static const std::regex point(
-      "(not )?ok( (\\d+))?( -)?((?:[^#\\\\]|\\\\.)*)( # (SKIP|TODO)(\\S*)( .*)?)?");
+  Pattern point(
+      "^(not )?ok( ([0-9]+))?( -)?(([^#\\]|\\\\.)*)( # (SKIP|TODO)([^[:space:]]*)( .*)?)?$");
   std::istringstream in(stream);
   std::string line;
   int number = 0, line_no = 0;
@@ -36,10 +65,9 @@ std::string check_tap14(const std::string& stream) {
       in_yaml = true;
       continue;
     }
-    std::smatch m;
-    if (std::regex_match(line, m, plan)) {
+    if (plan.match(line)) {
       if (planned >= 0) return at("second plan");
-      planned = std::stol(m[1]);
+      planned = std::stol(plan.group(line, 1));
       continue;
     }
     if (line.rfind("Bail out!", 0) == 0) {
@@ -47,11 +75,11 @@ std::string check_tap14(const std::string& stream) {
       break;
     }
     if (line.empty() || line[0] == '#') continue;
-    if (std::regex_match(line, m, point)) {
+    if (point.match(line)) {
       ++number;
-      if (m[3].matched && std::stol(m[3]) != expected_next)
-        return at("test point " + std::string(m[3]) + " where " + std::to_string(expected_next) +
-                  " was due");
+      std::string given = point.group(line, 3);
+      if (!given.empty() && std::stol(given) != expected_next)
+        return at("test point " + given + " where " + std::to_string(expected_next) + " was due");
       ++expected_next;
       continue;
     }
