@@ -21,8 +21,8 @@ add_custom_command(OUTPUT ${guest_dir}/vmlinuz ${guest_dir}/busybox ${guest_dir}
   COMMENT "Fetching ${POSIXRT_KERNEL} and busybox-static${guest_arch}"
   VERBATIM)
 
-# Looked at on every build (the static runner is built on every build too):
-# the script leaves an image that is newer than everything in it.
+# Looked at on every build (so is the static runner it carries): the script
+# leaves an image that is newer than everything in it.
 get_property(guest_programs GLOBAL PROPERTY posixrt_suite_targets)
 add_custom_target(guest_image ALL
   COMMAND sh ${guest_source}/make-image.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}

@@ -24,21 +24,24 @@ endif()
 # target's row (runner_cxx) brings everything it needs. What it is depends on
 # that compiler alone, so the trees beside this one share one build of it per
 # runner_cxx (build/static-runner/<runner_cxx>), made by whichever tree needs
-# it first. A tree that is never installed (the test command's trees of
-# targets whose checks are "links") can do without it.
-option(POSIXRT_STATIC_RUNNER "Build the static runner an installed tree carries" ON)
-if(NOT POSIXRT_STATIC_RUNNER)
-  return()
-endif()
+# it first: at its install, or for what carries it (the LAVA tarball, a booted
+# target's guest image), never by a plain build of the tree.
 get_filename_component(posixrt_build_root ${CMAKE_BINARY_DIR} DIRECTORY)
 set(POSIXRT_STATIC_RUNNERS ${posixrt_build_root}/static-runner CACHE PATH
   "Where the static runners are built, one directory per runner_cxx of targets.tsv")
 set(posixrt_static_runner ${POSIXRT_STATIC_RUNNERS}/${posixrt_row_runner_cxx})
-add_custom_target(posixrt_static_runner ALL
-  COMMAND ${CMAKE_COMMAND} -D SOURCE=${PROJECT_SOURCE_DIR} -D BINARY=${posixrt_static_runner}
-    -D TARGET=${POSIXRT_TARGET} -D VERSION=${PROJECT_VERSION} -D GENERATOR=${CMAKE_GENERATOR}
-    -P ${PROJECT_SOURCE_DIR}/cmake/static_runner.cmake
+set(posixrt_static_runner_command ${CMAKE_COMMAND} -D SOURCE=${PROJECT_SOURCE_DIR}
+  -D BINARY=${posixrt_static_runner} -D TARGET=${POSIXRT_TARGET} -D VERSION=${PROJECT_VERSION}
+  -D GENERATOR=${CMAKE_GENERATOR} -P ${PROJECT_SOURCE_DIR}/cmake/static_runner.cmake)
+add_custom_target(posixrt_static_runner
+  COMMAND ${posixrt_static_runner_command}
   BYPRODUCTS ${posixrt_static_runner}/posixrt/posixrt
   USES_TERMINAL
   VERBATIM)
+list(JOIN posixrt_static_runner_command "]] [[" posixrt_static_runner_words)
+install(CODE "
+  execute_process(COMMAND [[${posixrt_static_runner_words}]] RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR \"the static runner in ${posixrt_static_runner} could not be built\")
+  endif()")
 install(PROGRAMS ${posixrt_static_runner}/posixrt/posixrt DESTINATION bin)

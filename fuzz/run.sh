@@ -5,7 +5,8 @@
 # New inputs that reach new code go to build/fuzz/fuzz/work/<name>, not into
 # the repository; a crash, a hang (over 10 s) or a leak stops that target, its
 # input is kept as build/fuzz/fuzz/found/<name>-<kind>-<hash> and the script
-# exits non-zero after the others have run. One line of figures per target.
+# exits non-zero after the others have run. One line of figures per target;
+# as many targets run at once as there are cores.
 set -u
 seconds=${1:?usage: fuzz/run.sh SECONDS [NAME...]}
 shift
@@ -32,14 +33,18 @@ if [ $# -eq 0 ]; then
   set -- $(ls "$here/corpus")
 fi
 mkdir -p "$build/fuzz/work" "$build/fuzz/found" "$build/fuzz/logs"
-status=0
-printf '%-18s %8s %10s %8s %8s %7s  %s\n' target runs exec/s cov features rss_mb result
 for name in "$@"; do
-  program=$build/fuzz/${name}_fuzz
-  if [ ! -x "$program" ] || [ ! -d "$here/corpus/$name" ]; then
+  if [ ! -x "$build/fuzz/${name}_fuzz" ] || [ ! -d "$here/corpus/$name" ]; then
     echo "fuzz/run.sh: no fuzz target '$name' (one of: $(ls "$here/corpus" | tr '\n' ' '))" >&2
     exit 2
   fi
+done
+
+# One target: its run, then its line of figures in logs/<name>.line and its
+# exit status in logs/<name>.rc.
+fuzz_one() {
+  name=$1
+  program=$build/fuzz/${name}_fuzz
   work=$build/fuzz/work/$name
   log=$build/fuzz/logs/$name.log
   mkdir -p "$work"
@@ -60,9 +65,30 @@ for name in "$@"; do
     result=ok
   else
     result="FOUND (exit $rc): $(grep -E '^(==[0-9]+==ERROR|SUMMARY|.*runtime error|ALARM|.*deadly signal)' "$log" | head -n 1) -- see $log"
-    status=1
   fi
   printf '%-18s %8s %10s %8s %8s %7s  %s\n' "$name" "${runs:--}" "${rate:--}" "${cov:--}" \
-    "${ft:--}" "${rss:--}" "$result"
+    "${ft:--}" "${rss:--}" "$result" >"$build/fuzz/logs/$name.line"
+  echo $rc >"$build/fuzz/logs/$name.rc"
+}
+
+# As many targets at once as there are cores; the lines in the order given.
+cores=$(nproc)
+status=0
+printf '%-18s %8s %10s %8s %8s %7s  %s\n' target runs exec/s cov features rss_mb result
+while [ $# -gt 0 ]; do
+  batch=""
+  while [ $# -gt 0 ] && [ $(echo $batch | wc -w) -lt "$cores" ]; do
+    batch="$batch $1"
+    shift
+  done
+  for name in $batch; do
+    rm -f "$build/fuzz/logs/$name.line" "$build/fuzz/logs/$name.rc"
+    fuzz_one "$name" &
+  done
+  wait
+  for name in $batch; do
+    cat "$build/fuzz/logs/$name.line"
+    [ "$(cat "$build/fuzz/logs/$name.rc")" = 0 ] || status=1
+  done
 done
 exit $status

@@ -27,10 +27,7 @@ if command -v ccache >/dev/null; then
 fi
 
 for preset in $(echo "$targets" | grep -vx host) dev asan; do
-    # Only the trees checked in full are installed and run by their own runner.
-    runner=ON
-    [ "$(target_column "$preset" checks 2>/dev/null)" != links ] || runner=OFF
-    cmake --preset "$preset" -DPOSIXRT_STATIC_RUNNER=$runner >/dev/null
+    cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"
 done
 

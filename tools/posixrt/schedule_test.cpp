@@ -10,7 +10,7 @@
 namespace posixrt {
 namespace {
 
-Catalogue sample() {
+Catalogue sample_catalogue() {
   return parse_catalogue(
       "clock_gettime/3-1\tclock_gettime\tclock\tyes\tx\n"
       "sigaction/1-1\tsigaction\tsignal\tno\tx\n"
@@ -29,7 +29,7 @@ std::vector<std::string> drain(Schedule& s) {
 }
 
 TEST(Schedule, LongestFirstFromHistoryElseFromTheSlowFlag) {
-  Catalogue cat = sample();
+  Catalogue cat = sample_catalogue();
   Schedule first({"sigaction/1-1", "clock_gettime/3-1", "mq_open/2-2"}, 1, {}, cat, 0);
   EXPECT_EQ(drain(first)[0], "clock_gettime/3-1#1");
 
@@ -41,7 +41,7 @@ TEST(Schedule, LongestFirstFromHistoryElseFromTheSlowFlag) {
 }
 
 TEST(Schedule, MessageQueueTestsAreBounded) {
-  Catalogue cat = sample();
+  Catalogue cat = sample_catalogue();
   Schedule s({"mq_open/2-2", "mq_open/2-3", "mq_unlink/1-1", "sigaction/1-1"}, 1, {}, cat, 2);
   std::vector<Job> taken;
   while (const Job* j = s.next()) taken.push_back(*j);
