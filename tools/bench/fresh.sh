@@ -31,7 +31,7 @@ unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
 t0=$(now)
 scripts/run-suite.sh --json "$work/run.json" >"$work/main.out" 2>&1 || true
 main_total=$(elapsed "$t0" "$(now)")
-summary=$(tail -1 "$work/main.out")
+summary=$(grep -E "^[0-9]+ tests on " "$work/main.out" | tail -1)
 suite_run=$(sed -n 's/^  "seconds": \([0-9.]*\),$/\1/p' "$work/run.json")
 
 tree=build/bench-fresh
