@@ -26,7 +26,6 @@ endif()
 # runner_cxx (build/static-runner/<runner_cxx>), made by whichever tree needs
 # it first: at its install, or for what carries it (the LAVA tarball, a booted
 # target's guest image), never by a plain build of the tree.
-get_filename_component(posixrt_build_root ${CMAKE_BINARY_DIR} DIRECTORY)
 set(POSIXRT_STATIC_RUNNERS ${posixrt_build_root}/static-runner CACHE PATH
   "Where the static runners are built, one directory per runner_cxx of targets.tsv")
 set(posixrt_static_runner ${POSIXRT_STATIC_RUNNERS}/${posixrt_row_runner_cxx})
@@ -38,6 +37,8 @@ add_custom_target(posixrt_static_runner
   BYPRODUCTS ${posixrt_static_runner}/posixrt/posixrt
   USES_TERMINAL
   VERBATIM)
+# The same command, not a build of this tree: the guest image and the LAVA
+# tarball install the tree in the midst of its own build.
 list(JOIN posixrt_static_runner_command "]] [[" posixrt_static_runner_words)
 install(CODE "
   execute_process(COMMAND [[${posixrt_static_runner_words}]] RESULT_VARIABLE status)

@@ -77,8 +77,10 @@ status=0
 printf '%-18s %8s %10s %8s %8s %7s  %s\n' target runs exec/s cov features rss_mb result
 while [ $# -gt 0 ]; do
   batch=""
-  while [ $# -gt 0 ] && [ $(echo $batch | wc -w) -lt "$cores" ]; do
+  n=0
+  while [ $# -gt 0 ] && [ $n -lt "$cores" ]; do
     batch="$batch $1"
+    n=$((n + 1))
     shift
   done
   for name in $batch; do
