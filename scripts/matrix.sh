@@ -13,10 +13,7 @@ scripts/setup.sh tools $(target_names)
 scripts/mqueue-fs.sh
 # A target this machine cannot have is left out of the matrix, with a note.
 targets=$(ready_targets matrix.sh)
-for preset in $targets; do
-    cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset"
-done
+scripts/build-trees.sh $targets
 
 mkdir -p build/matrix
 exec build/host/tools/posixrt/posixrt matrix --baselines tests/baselines \

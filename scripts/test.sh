@@ -26,10 +26,12 @@ if command -v ccache >/dev/null; then
     export CCACHE_BASEDIR="$PWD"
 fi
 
-for preset in $(echo "$targets" | grep -vx host) dev asan; do
-    cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset"
-done
+# The booted targets' trees start first: their guests make them the longest.
+# The dev tree is configured after the others, whose trees its checks look for.
+others=$(echo "$targets" | grep -vx host)
+booted=$(for t in $others; do [ -z "$(target_column "$t" kernel)" ] || echo "$t"; done)
+scripts/build-trees.sh $booted $(echo "$others" | grep -vxF -e "$booted")
+scripts/build-trees.sh dev asan
 
 ctest --preset dev --output-on-failure
 ctest --preset asan --output-on-failure
