@@ -49,6 +49,7 @@ for bad in "" -j ../x; do
         >/dev/null 2>"$work/err" || status=$?
     [ "$status" = 2 ] || fail "'$bad' as a preset: exit status $status, not 2"
 done
-[ ! -d "$work/state/running.a" ] && [ "$(wc -l <"$work/state/at-once")" = 5 ] ||
+if [ -d "$work/state/running.a" ] || [ "$(wc -l <"$work/state/at-once")" != 5 ]; then
     fail "a tree was built although a preset name was refused"
+fi
 echo "build-trees_test.sh: 5 trees, at most $most at once, the failed one reported"
